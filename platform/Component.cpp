@@ -1,0 +1,52 @@
+// Component: enabling, names for dumps, and the routine shortcuts that forward to the World.
+#include "platform/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::Component(const Component& other) : Object(other, 0), enabled(other.enabled) {}
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return owner->GetTransform(); }
+
+void Component::SetEnabled(bool value) {
+  if (enabled == value) return;
+  if (dynamic_cast<Transform*>(this)) return;  // a transform is always on
+  enabled = value;
+  GetWorld().OnEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->IsActiveInHierarchy(); }
+
+std::string Component::TypeName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  // Drop namespaces and template arguments' namespaces: "engine::Button" -> "Button".
+  const auto lt = name.find('<');
+  const auto colon = name.rfind("::", lt == std::string::npos ? std::string::npos : lt);
+  if (colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }
+void Component::StopAllRoutines() { GetWorld().StopAllRoutines(*this); }
+bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetWorld().IsRoutineRunning(handle); }
+int Component::RunningRoutineCount() const { return GetWorld().RunningRoutineCount(*this); }
+void Component::InvokeRepeating(std::function<void()> fn, float delay, float period) {
+  GetWorld().AddInvoke(*this, std::move(fn), delay, period);
+}
+void Component::Invoke(std::function<void()> fn, float delay) { GetWorld().AddInvoke(*this, std::move(fn), delay, -1); }
+void Component::CancelInvokes() { GetWorld().CancelInvokes(*this); }
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// Component: a behaviour attached to a scene object. The engine calls its hooks (see Engine.h for
+// the order within a frame); game classes override the ones they need. Hooks must be public so
+// the engine can tell at AddComponent time which per-frame lists a class belongs in.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Object.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  // --- lifecycle hooks -------------------------------------------------------------------
+  virtual void Awake() {}         // on creation (for an inactive object: when it first becomes active)
+  virtual void OnEnable() {}      // each time it becomes enabled and active in the hierarchy
+  virtual void Start() {}         // once, at the start of the frame after it was first enabled
+  virtual void Update() {}        // every frame
+  virtual void FixedUpdate() {}   // every physics step (0.02 s of game time)
+  virtual void LateUpdate() {}    // every frame, after routines and tweens
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  // Adds the component's state to a state dump (the runner's `dump`); keys are lowerCamelCase.
+  virtual void Dump(nlohmann::json& /*out*/) const {}
+  // Class name without namespaces, as shown in dumps.
+  virtual std::string TypeName() const;
+
+  // --- identity --------------------------------------------------------------------------
+  GameObject& GetGameObject() const { return *owner; }
+  Transform& GetTransform() const;
+  bool IsEnabled() const { return enabled; }
+  void SetEnabled(bool value);
+  // Enabled, on an object that is active in the hierarchy, and not a template.
+  bool IsActiveAndEnabled() const;
+  bool HasStarted() const { return started; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // --- timed routines and repeating calls ---------------------------------------------------
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineHandle handle) const;
+  int RunningRoutineCount() const;
+  // Calls fn after `delay` seconds, then every `period` seconds, until the owner is destroyed or
+  // CancelInvokes() is called. At most one call per frame.
+  void InvokeRepeating(std::function<void()> fn, float delay, float period);
+  void Invoke(std::function<void()> fn, float delay);
+  void CancelInvokes();
+
+ protected:
+  Component();
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* owner = nullptr;
+  bool enabled = true;
+  bool awoken = false;
+  bool started = false;
+  bool startQueued = false;
+  bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  std::uint8_t hookMask = 0;
+  Component* (*cloner)(const Component&) = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// GameObject: a scene object with a name, a tag, an own active flag and a list of components,
+// the first of which is its Transform. Created, cloned and destroyed only through the World.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Errors.h"
+#include "platform/List.h"
+#include "platform/Transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+
+  Transform& GetTransform() const { return *transform; }
+  bool IsActiveSelf() const { return activeSelf; }
+  bool IsActiveInHierarchy() const { return activeInHierarchy; }
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  // Templates are inert: no callbacks, invisible to lookups and triggers; clone them to use them.
+  bool IsTemplate() const { return isTemplate; }
+
+  // Adds a component; on a live, active object it wakes at once (Awake, then OnEnable).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  // The first component of class T (or derived from it), or nullptr.
+  template <class T>
+  T* GetComponent() const;
+  // Like GetComponent, but a missing component throws SceneContentError naming the object.
+  template <class T>
+  T& GetComponentChecked() const;
+  template <class T>
+  List<T*> GetComponents() const;
+  // Depth-first over this object and its descendants; inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  List<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+  // Child shortcuts: child scene objects by index and by name/path.
+  GameObject& Child(int index) const;
+  GameObject& Child(std::string_view path) const;
+  GameObject* FindChild(std::string_view path) const;
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Component;
+  GameObject() = default;
+  void AttachComponent(Component* c, std::uint8_t hookMask, Component* (*cloner)(const Component&));
+  void RefreshActiveInHierarchy(bool parentActive);
+
+  std::vector<std::unique_ptr<Component>> components;
+  Transform* transform = nullptr;
+  bool activeSelf = true;
+  bool activeInHierarchy = true;
+  bool isTemplate = false;
+  bool keepOnLoad = false;
+  std::size_t worldIndex = 0;
+};
+
+}  // namespace engine

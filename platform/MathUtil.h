@@ -1,0 +1,88 @@
+// Angle, rotation and interpolation helpers on top of GLM, in the engine's conventions.
+// Pure maths: no scene objects. Left-handed, y up, +z forward, +x right; angles in DEGREES.
+#pragma once
+
+#include <limits>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine::math {
+
+inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr float kDeg2Rad = kPi / 180.0f;
+inline constexpr float kRad2Deg = 180.0f / kPi;
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+inline constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
+inline constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+inline constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+
+// Builds a quaternion from components in x, y, z, w order, whatever order the GLM constructor uses
+// (it changed between GLM releases). Serialised rotations are stored x, y, z, w.
+glm::quat QuatXYZW(float x, float y, float z, float w);
+
+// Rotation of `degrees` about `axis` (need not be unit length; a zero axis gives identity).
+// Positive angles about +y turn +z towards +x.
+glm::quat AngleAxis(float degrees, glm::vec3 axis);
+
+// degrees = (pitch about x, yaw about y, roll about z), applied roll first, then pitch, then yaw:
+// Euler(e) == AngleAxis(e.y, up) * AngleAxis(e.x, right) * AngleAxis(e.z, forward).
+glm::quat Euler(glm::vec3 degrees);
+
+// Inverse of Euler. Each angle is in [0, 360); pitch comes back in [0, 90] or [270, 360). At the
+// gimbal lock (pitch of +-90) roll is reported as 0 and yaw absorbs it.
+glm::vec3 EulerAngles(glm::quat q);
+
+// Rotation that maps +z onto `forward` and +y as close to `up` as possible. A zero forward gives
+// identity; a forward parallel to up falls back to the shortest-arc turn from +z.
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = kUp);
+
+// Shortest-arc rotation turning direction `from` onto direction `to` (identity if either is zero).
+glm::quat FromToRotation(glm::vec3 from, glm::vec3 to);
+
+// Angle in degrees in [0, 180] between two rotations (q and -q are the same rotation).
+float Angle(glm::quat a, glm::quat b);
+
+// Rotates `from` towards `to` by at most maxDegreesDelta, never past `to`. A negative delta turns
+// away from `to`, stopping at the opposite rotation.
+glm::quat RotateTowards(glm::quat from, glm::quat to, float maxDegreesDelta);
+
+// Spherical interpolation along the shortest path; t is clamped to [0, 1]; result is normalised.
+glm::quat Slerp(glm::quat a, glm::quat b, float t);
+
+// Linear interpolation with t clamped to [0, 1].
+float Lerp(float a, float b, float t);
+glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t);
+
+float Clamp01(float value);
+
+// Where `value` lies between a and b, clamped to [0, 1]; 0 when a == b.
+float InverseLerp(float a, float b, float value);
+
+// Moves current towards target by at most maxDelta without overshooting.
+float MoveTowards(float current, float target, float maxDelta);
+
+// Wraps t into [0, length). A length <= 0 gives 0.
+float Repeat(float t, float length);
+
+// Critically damped spring towards target (the Game Programming Gems 4 ch. 1.10 approximation).
+// `velocity` is the caller's state, carried from call to call. smoothTime is roughly the time to
+// reach the target and is clamped to at least 0.0001. deltaTime <= 0 moves nothing. Never
+// overshoots the target. The change per call is limited to maxSpeed * smoothTime (for vectors:
+// the change's length); pass kInfinity for no cap, a negative maxSpeed counts as 0. deltaTime has
+// no default on purpose: the engine has no global clock, and a defaulted maxSpeed would let a
+// five-argument call pass a frame time as a speed.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float maxSpeed,
+                     float deltaTime);
+
+// Local-to-world for a translation/rotation/scale transform, and back. Inverse with a zero scale
+// component maps that axis to 0 instead of dividing by zero.
+glm::vec3 TransformPoint(glm::vec3 position, glm::quat rotation, glm::vec3 scale, glm::vec3 localPoint);
+glm::vec3 InverseTransformPoint(glm::vec3 position, glm::quat rotation, glm::vec3 scale, glm::vec3 worldPoint);
+
+// Normalises v, returning zero instead of NaN for a (near) zero vector.
+glm::vec3 SafeNormalize(glm::vec3 v);
+
+}  // namespace engine::math

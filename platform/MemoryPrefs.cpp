@@ -1,0 +1,12 @@
+// In-memory preferences store: the values already are where they belong, so a flush has nothing to do.
+#include "platform/MemoryPrefs.h"
+
+#include <utility>
+
+namespace engine {
+
+MemoryPrefs::MemoryPrefs(std::map<std::string, PrefValue> initial) { values = std::move(initial); }
+
+void MemoryPrefs::Flush(const std::map<std::string, PrefValue>&) {}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// World-space trigger volumes (oriented boxes, spheres, axis-aligned boxes) and their overlap tests,
+// plus a ray/plane helper. Touching counts as overlapping. Pure maths, no scene objects.
+#pragma once
+
+#include <optional>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+// Box of size 2 * halfExtents, turned by rotation about its center. Negative extents count as
+// their absolute value; a non-unit rotation is normalised before use.
+struct Obb {
+    glm::vec3 center{0.0f};
+    glm::vec3 halfExtents{0.5f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct Sphere {
+    glm::vec3 center{0.0f};
+    float radius = 0.5f;
+};
+
+struct Aabb {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+
+    glm::vec3 GetPoint(float t) const { return origin + direction * t; }
+};
+
+// Separating-axis test over the 15 candidate axes. Edge-pair axes of (nearly) parallel edges
+// degenerate to zero; a small slack keeps them from reporting a false separation.
+bool Overlaps(const Obb& a, const Obb& b);
+bool Overlaps(const Obb& box, const Sphere& sphere);
+bool Overlaps(const Sphere& sphere, const Obb& box);
+bool Overlaps(const Sphere& a, const Sphere& b);
+bool Overlaps(const Aabb& a, const Aabb& b);
+
+// Smallest axis-aligned box containing the shape.
+Aabb Bounds(const Obb& box);
+Aabb Bounds(const Sphere& sphere);
+
+// Point tests; points on the surface are inside.
+bool Contains(const Obb& box, glm::vec3 point);
+bool Contains(const Sphere& sphere, glm::vec3 point);
+bool Contains(const Aabb& box, glm::vec3 point);
+
+// Point of the box (surface or inside) nearest to `point`.
+glm::vec3 ClosestPoint(const Obb& box, glm::vec3 point);
+
+// Ray parameter t >= 0 where the ray meets the plane (the hit is ray.GetPoint(t); t is in units of
+// the direction's length). nullopt when the ray is parallel to the plane, points away from it, or
+// the normal or direction is zero. A ray starting on the plane hits at t = 0.
+std::optional<float> RayPlane(const Ray& ray, glm::vec3 planeNormal, glm::vec3 planePoint);
+
+}  // namespace engine

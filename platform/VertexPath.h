@@ -1,0 +1,67 @@
+// A BezierPath sampled into evenly spaced vertices, for fast queries by distance along the loop.
+// Built once, then read every frame by many followers: lookups are O(log n) and never allocate.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/BezierPath.h"
+
+namespace engine {
+
+// What a follower does with a distance outside [0, Length]: wrap round the loop, run back and
+// forth, or stay at the end.
+enum class EndOfPathInstruction { Loop, Reverse, Stop };
+
+class VertexPath {
+public:
+    // Samples `path` into vertices about `spacing` world units apart (never further: the count is
+    // rounded up, with at least 4 vertices). `up` is the path's normal used for rotations; leave it
+    // zero to derive it from the loop's plane (+y for a loop in a horizontal plane, and for loops
+    // with no clear plane). Throws std::invalid_argument for a spacing that is not positive and
+    // finite, a spacing so small the path would need more than kMaxVertices, or a path of zero length.
+    explicit VertexPath(const BezierPath& path, float spacing = 0.5f, glm::vec3 up = glm::vec3(0.0f));
+
+    static constexpr std::size_t kMaxVertices = 200000;
+
+    // Length of the closed vertex loop (including the edge from the last vertex back to the first).
+    float Length() const { return cumulative.back(); }
+    std::size_t VertexCount() const { return vertices.size(); }
+    const std::vector<glm::vec3>& Vertices() const { return vertices; }
+    glm::vec3 Up() const { return up; }
+
+    // Queries by distance along the path from the first anchor. With the default Loop any distance
+    // maps onto the loop (d mod Length, into [0, Length)). Stop clamps to [0, Length]. Reverse runs
+    // forward then back, so the direction (and rotation) flips on the way back. NaN or infinite
+    // distances count as 0. Points and directions are interpolated linearly between the two
+    // surrounding vertices.
+    glm::vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    // LookRotation(direction, Up()): +z along the direction of travel, +y towards the path's up.
+    glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+
+    // Distance along the path, in [0, Length), of the point on the path nearest to worldPoint
+    // (checks every edge; O(n), meant for placement rather than per-frame use).
+    float GetClosestDistanceAlongPath(glm::vec3 worldPoint) const;
+    glm::vec3 GetClosestPointOnPath(glm::vec3 worldPoint) const;
+
+private:
+    struct Location {
+        std::size_t from;  // vertex index before the point
+        std::size_t to;    // vertex index after it (wraps to 0 on the closing edge)
+        float t;           // fraction along that edge
+        float sign;        // -1 while running backwards under Reverse
+    };
+    Location Locate(float distance, EndOfPathInstruction end) const;
+    void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
+
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> directions;  // unit tangent at each vertex
+    std::vector<float> cumulative;      // distance of vertex i; one extra entry holds the full length
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+};
+
+}  // namespace engine

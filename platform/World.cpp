@@ -1,0 +1,716 @@
+// World: object creation, cloning and destruction, the frame loop, routines and scene loading.
+#include "platform/World.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/Analytics.h"
+#include "platform/Haptics.h"
+#include "platform/MemoryPrefs.h"
+#include "platform/Random.h"
+
+namespace engine {
+
+namespace {
+// Game time is a double sum of frame steps; waits compare against it with this slack so that
+// thirty steps of 1/60 s count as half a second even when the sum lands a hair below 0.5.
+constexpr double kTimeSlack = 1e-6;
+
+struct SceneEntry {
+  SceneBuilder builder;
+  std::string purpose;
+};
+std::map<std::string, SceneEntry>& SceneTable() {
+  static std::map<std::string, SceneEntry> table;
+  return table;
+}
+
+std::string ObjectPath(const GameObject& o) {
+  std::string path = o.name;
+  for (const Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent()) path = t->GetGameObject().name + "/" + path;
+  return path;
+}
+}  // namespace
+
+World::World(WorldConfig config)
+    : screen(config.screen),
+      rng(std::make_unique<Random>(config.seed)),
+      prefsStore(config.prefs),
+      hapticsBackend(config.haptics),
+      analyticsSink(config.analytics),
+      buildScenes(std::move(config.buildScenes)) {
+  if (!prefsStore) {
+    ownPrefs = std::make_unique<MemoryPrefs>();
+    prefsStore = ownPrefs.get();
+  }
+  if (!hapticsBackend) {
+    ownHaptics = std::make_unique<RecordingHaptics>();
+    hapticsBackend = ownHaptics.get();
+  }
+  if (!analyticsSink) {
+    ownAnalytics = std::make_unique<RecordingAnalytics>();
+    analyticsSink = ownAnalytics.get();
+  }
+  current = this;
+}
+
+World::~World() {
+  current = this;
+  // Routines first: their frames may hold handles, never raw pointers, so order is otherwise free.
+  for (auto& r : routines)
+    if (r.handle) r.handle.destroy();
+  routines.clear();
+  invokes.clear();
+  for (auto& o : objects) {
+    o->beingDestroyed = true;
+    for (auto& c : o->components) c->beingDestroyed = true;
+  }
+  objects.clear();
+  systems.clear();
+  current = nullptr;
+}
+
+World& World::Current() {
+  if (!current) throw MissingObjectError("no World is running; create one before using class-wide game calls");
+  return *current;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& World::NewObject(std::string name, Transform* parent, bool asTemplate) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject());
+  GameObject& o = *obj;
+  o.world = this;
+  o.name = std::move(name);
+  o.isTemplate = asTemplate || (parent && parent->GetGameObject().IsTemplate());
+  o.worldIndex = objects.size();
+  objects.push_back(std::move(obj));
+  ++deferWake;  // the transform is plumbing: it needs no wake of its own
+  o.AttachComponent(new Transform(), 0, nullptr);
+  --deferWake;
+  o.transform->awoken = true;
+  if (parent) {
+    o.transform->parent = parent;
+    parent->children.push_back(o.transform);
+  }
+  o.RefreshActiveInHierarchy(parent ? parent->GetGameObject().IsActiveInHierarchy() : true);
+  return o;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  if (parent && parent->GetGameObject().IsTemplate()) return NewObject(std::move(name), parent, true);
+  return NewObject(std::move(name), parent, false);
+}
+
+GameObject& World::CreateTemplate(std::string name, Transform* parent) { return NewObject(std::move(name), parent, true); }
+
+GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent, std::vector<ObjectId*>& refs,
+                                  std::map<ObjectId, ObjectId>& remap, bool isRoot) {
+  GameObject& copy = NewObject(original.name, parent, parent && parent->GetGameObject().IsTemplate());
+  copy.tag = original.tag;
+  copy.activeSelf = original.activeSelf;
+  const Transform& ot = original.GetTransform();
+  copy.transform->localPosition = ot.localPosition;
+  copy.transform->localRotation = ot.localRotation;
+  copy.transform->localScale = ot.localScale;
+  remap[original.Id()] = copy.Id();
+  remap[ot.Id()] = copy.transform->Id();
+  for (const auto& c : original.components) {
+    if (c.get() == original.transform || c->IsBeingDestroyed()) continue;
+    if (!c->cloner) continue;
+    Component* cc = c->cloner(*c);
+    copy.AttachComponent(cc, c->hookMask, c->cloner);
+    remap[c->Id()] = cc->Id();
+  }
+  for (const Transform* child : ot.children) {
+    if (child->GetGameObject().IsBeingDestroyed()) continue;
+    CloneHierarchy(child->GetGameObject(), copy.transform, refs, remap, false);
+  }
+  (void)isRoot;
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  if (original.IsBeingDestroyed())
+    throw MissingObjectError("Instantiate: \"" + original.name + "\" is being destroyed; clone a live object");
+  std::vector<ObjectId*> refs;
+  std::map<ObjectId, ObjectId> remap;
+  GameObject* root = nullptr;
+  ++deferWake;
+  {
+    std::vector<ObjectId*>* saved = CloneRefTracker::active;
+    CloneRefTracker::active = &refs;
+    try {
+      root = &CloneHierarchy(original, parent, refs, remap, true);
+    } catch (...) {
+      CloneRefTracker::active = saved;
+      --deferWake;
+      throw;
+    }
+    CloneRefTracker::active = saved;
+  }
+  --deferWake;
+  for (ObjectId* id : refs) {
+    auto it = remap.find(*id);
+    if (it != remap.end()) *id = it->second;
+  }
+  root->name += "(Clone)";
+  root->RefreshActiveInHierarchy(parent ? parent->GetGameObject().IsActiveInHierarchy() : true);
+  if (deferWake == 0) WakeHierarchy(*root);
+  return *root;
+}
+
+GameObject& World::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation, Transform* parent) {
+  // Place the copy before it wakes, so Awake and OnEnable already see where it stands.
+  ++deferWake;
+  GameObject* root;
+  try {
+    root = &Instantiate(original, parent);
+  } catch (...) {
+    --deferWake;
+    throw;
+  }
+  root->GetTransform().SetPosition(position);
+  root->GetTransform().SetRotation(rotation);
+  --deferWake;
+  if (deferWake == 0) WakeHierarchy(*root);
+  return *root;
+}
+
+void World::WakeHierarchy(GameObject& root) {
+  if (!root.IsActiveInHierarchy()) return;
+  // Components may create or destroy objects while waking: copy the child list first.
+  for (std::size_t i = 0; i < root.components.size(); ++i) {
+    Component* c = root.components[i].get();
+    if (c->IsBeingDestroyed()) continue;
+    if (!c->awoken)
+      WakeComponent(*c);
+    else
+      RefreshComponentState(*c);
+    if (!root.IsActiveInHierarchy()) return;
+  }
+  std::vector<Ref<GameObject>> kids;
+  for (Transform* t : root.transform->children) kids.emplace_back(&t->GetGameObject());
+  for (auto& k : kids)
+    if (GameObject* g = k.Get()) WakeHierarchy(*g);
+}
+
+void World::WakeComponent(Component& c) {
+  if (!c.awoken) {
+    c.awoken = true;
+    SafeCall("Awake", &c, [&] { c.Awake(); });
+  }
+  RefreshComponentState(c);
+}
+
+void World::RefreshComponentState(Component& c) {
+  if (c.IsBeingDestroyed() || !c.awoken) return;
+  const bool want = c.enabled && c.owner->IsActiveInHierarchy();
+  if (want && !c.enabledCalled) {
+    c.enabledCalled = true;
+    if (!c.started && !c.startQueued) {
+      c.startQueued = true;
+      startQueue.emplace_back(&c);
+    }
+    SafeCall("OnEnable", &c, [&] { c.OnEnable(); });
+  } else if (!want && c.enabledCalled) {
+    c.enabledCalled = false;
+    SafeCall("OnDisable", &c, [&] { c.OnDisable(); });
+  }
+}
+
+void World::OnComponentAdded(Component& c) {
+  if (c.hookMask & detail::kHookUpdate) updateList.push_back(&c);
+  if (c.hookMask & detail::kHookFixed) fixedList.push_back(&c);
+  if (c.hookMask & detail::kHookLate) lateList.push_back(&c);
+  if (deferWake > 0 || c.owner->IsTemplate()) return;
+  if (c.owner->IsActiveInHierarchy()) WakeComponent(c);
+}
+
+void World::OnEnabledChanged(Component& c) {
+  if (deferWake > 0 || !c.awoken) return;
+  RefreshComponentState(c);
+}
+
+void World::OnActiveChanged(GameObject& root) {
+  if (deferWake > 0 || root.IsTemplate()) return;
+  if (root.IsActiveInHierarchy()) {
+    WakeHierarchy(root);
+    return;
+  }
+  // Going inactive: OnDisable for everything below that was enabled, parents first.
+  for (auto& c : root.components) RefreshComponentState(*c);
+  std::vector<Ref<GameObject>> kids;
+  for (Transform* t : root.transform->children) kids.emplace_back(&t->GetGameObject());
+  for (auto& k : kids)
+    if (GameObject* g = k.Get()) OnActiveChanged(*g);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) { object.GetTransform().GetRoot()->GetGameObject().keepOnLoad = true; }
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void World::Destroy(GameObject& object, float delay) {
+  pendingDestroys.push_back({object.Id(), time.time + std::max(0.0f, delay)});
+}
+void World::Destroy(Ref<GameObject> object, float delay) {
+  if (GameObject* g = object.Get()) Destroy(*g, delay);
+}
+void World::Destroy(Component& component, float delay) {
+  if (dynamic_cast<Transform*>(&component))
+    throw std::invalid_argument("Destroy: a Transform cannot be removed; destroy its object instead");
+  pendingDestroys.push_back({component.Id(), time.time + std::max(0.0f, delay)});
+}
+
+void World::DestroyImmediate(GameObject& object) {
+  DestroyNow(object);
+  CompactLists();
+}
+void World::DestroyImmediate(Component& component) {
+  if (dynamic_cast<Transform*>(&component))
+    throw std::invalid_argument("DestroyImmediate: a Transform cannot be removed; destroy its object instead");
+  DestroyComponentNow(component);
+  CompactLists();
+}
+
+void World::DestroyComponentNow(Component& c) {
+  if (c.beingDestroyed) return;
+  if (c.enabledCalled) {
+    c.enabledCalled = false;
+    SafeCall("OnDisable", &c, [&] { c.OnDisable(); });
+  }
+  if (c.awoken) SafeCall("OnDestroy", &c, [&] { c.OnDestroy(); });
+  c.beingDestroyed = true;
+  StopAllRoutines(c);
+  CancelInvokes(c);
+  // Handles go dead now; the memory is released when the lists are compacted.
+  ObjectDB::Unregister(c.id);
+  listsDirty = true;
+}
+
+void World::DestroyContents(GameObject& object) {
+  std::vector<Transform*> kids = object.transform->children;
+  for (Transform* t : kids) DestroyContents(t->GetGameObject());
+  for (auto it = object.components.rbegin(); it != object.components.rend(); ++it) DestroyComponentNow(**it);
+  object.beingDestroyed = true;
+  object.activeInHierarchy = false;
+  ObjectDB::Unregister(object.id);
+}
+
+void World::DestroyNow(GameObject& object) {
+  if (object.beingDestroyed) return;
+  if (Transform* p = object.transform->parent) {
+    auto& sib = p->children;
+    sib.erase(std::remove(sib.begin(), sib.end(), object.transform), sib.end());
+    object.transform->parent = nullptr;
+  }
+  DestroyContents(object);
+  listsDirty = true;
+}
+
+void World::FlushDestroys() {
+  if (pendingDestroys.empty()) return;
+  std::vector<PendingDestroy> due;
+  auto keep = std::stable_partition(pendingDestroys.begin(), pendingDestroys.end(),
+                                    [&](const PendingDestroy& d) { return d.at > time.time + kTimeSlack; });
+  due.assign(keep, pendingDestroys.end());
+  pendingDestroys.erase(keep, pendingDestroys.end());
+  for (const PendingDestroy& d : due) {
+    Object* o = ObjectDB::Resolve(d.target);
+    if (!o) continue;
+    if (auto* g = dynamic_cast<GameObject*>(o))
+      DestroyNow(*g);
+    else if (auto* c = dynamic_cast<Component*>(o))
+      DestroyComponentNow(*c);
+  }
+}
+
+void World::CompactLists() {
+  if (!listsDirty) return;
+  listsDirty = false;
+  auto dead = [](Component* c) { return c == nullptr || c->beingDestroyed; };
+  for (auto* list : {&updateList, &fixedList, &lateList}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  std::erase_if(startQueue, [](const Ref<Component>& r) { return !r.Valid(); });
+  std::vector<std::unique_ptr<GameObject>> graveyard;
+  for (auto& o : objects) {
+    if (o->beingDestroyed) {
+      graveyard.push_back(std::move(o));
+      continue;
+    }
+    std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
+  }
+  std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+  graveyard.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+  const auto slash = nameOrPath.find('/');
+  const std::string_view first = nameOrPath.substr(0, slash);
+  for (const auto& o : objects) {
+    if (o->isTemplate || o->beingDestroyed || !o->activeInHierarchy || o->name != first) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (o->transform->parent) continue;  // a path starts at a root object
+    Transform* t = o->transform->Find(nameOrPath.substr(slash + 1));
+    if (t && t->GetGameObject().IsActiveInHierarchy()) return &t->GetGameObject();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects)
+    if (!o->isTemplate && !o->beingDestroyed && o->activeInHierarchy && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+List<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  List<GameObject*> out;
+  for (const auto& o : objects)
+    if (!o->isTemplate && !o->beingDestroyed && o->activeInHierarchy && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects(bool includeTemplates) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects)
+    if (!o->beingDestroyed && !o->transform->parent && (includeTemplates || !o->isTemplate)) out.push_back(o.get());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines and repeating calls
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+  if (routine.Empty()) return {};
+  if (owner.IsBeingDestroyed() || owner.owner == nullptr)
+    throw MissingObjectError("StartRoutine on a destroyed component; keep its handle and check Valid() first");
+  RoutineRecord rec{nextRoutineId++, Ref<Component>(&owner), routine.Release(), 0, 0};
+  const std::uint64_t id = rec.id;
+  routines.push_back(std::move(rec));
+  ResumeRoutine(routines.back());
+  return RoutineHandle{id};
+}
+
+void World::ResumeRoutine(RoutineRecord& rec) {
+  // Resuming may start further routines and grow the vector: keep the id, not the reference.
+  const std::uint64_t id = rec.id;
+  Routine::Handle h = rec.handle;
+  const Ref<Component> owner = rec.owner;
+  rec.running = true;
+  h.promise().waitKind = WaitKind::None;
+  h.resume();
+  RoutineRecord* r = nullptr;
+  for (auto it = routines.rbegin(); it != routines.rend(); ++it)
+    if (it->id == id) {
+      r = &*it;
+      break;
+    }
+  if (!r) return;
+  r->running = false;
+  auto& p = h.promise();
+  if (p.failure) {
+    try {
+      std::rethrow_exception(p.failure);
+    } catch (const std::exception& e) {
+      ReportFailure("routine step", owner.Get(), e);
+    } catch (...) {
+      ReportFailure("routine step", owner.Get(), std::runtime_error("unknown exception"));
+    }
+    r->dead = true;
+  }
+  if (h.done()) r->dead = true;
+  if (r->dead) {
+    h.destroy();
+    r->handle = {};
+    return;
+  }
+  r->minFrame = time.frameCount + 1;
+  r->resumeAt = p.waitKind == WaitKind::Seconds ? time.time + p.waitSeconds : time.time;
+}
+
+void World::RunRoutines() {
+  const std::size_t n = routines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineRecord& r = routines[i];
+    if (r.dead) continue;
+    if (!r.owner.Valid()) {
+      r.dead = true;
+      if (r.handle) r.handle.destroy();
+      r.handle = {};
+      continue;
+    }
+    if (time.frameCount < r.minFrame || time.time + kTimeSlack < r.resumeAt) continue;
+    ResumeRoutine(r);
+  }
+  std::erase_if(routines, [](const RoutineRecord& r) { return r.dead && !r.running; });
+}
+
+void World::StopRoutine(RoutineHandle handle) {
+  for (auto& r : routines) {
+    if (r.id != handle.id || r.dead) continue;
+    r.dead = true;
+    // A routine that stops itself is destroyed once it has suspended, not under its own feet.
+    if (!r.running && r.handle) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  }
+}
+
+void World::StopAllRoutines(const Component& owner) {
+  const ObjectId oid = owner.Id();
+  for (auto& r : routines) {
+    if (r.dead || !(r.owner.Id() == oid)) continue;
+    r.dead = true;
+    if (!r.running && r.handle) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  }
+}
+
+bool World::IsRoutineRunning(RoutineHandle handle) const {
+  for (const auto& r : routines)
+    if (r.id == handle.id) return !r.dead;
+  return false;
+}
+
+int World::RunningRoutineCount(const Component& owner) const {
+  int n = 0;
+  for (const auto& r : routines)
+    if (!r.dead && r.owner.Id() == owner.Id()) ++n;
+  return n;
+}
+
+int World::RunningRoutineCount() const {
+  int n = 0;
+  for (const auto& r : routines)
+    if (!r.dead) ++n;
+  return n;
+}
+
+void World::AddInvoke(Component& owner, std::function<void()> fn, float delay, float period) {
+  invokes.push_back({nextRoutineId++, Ref<Component>(&owner), std::move(fn), time.time + std::max(0.0f, delay), period});
+}
+
+void World::CancelInvokes(const Component& owner) {
+  for (auto& inv : invokes)
+    if (inv.owner.Id() == owner.Id()) inv.dead = true;
+}
+
+void World::RunInvokes() {
+  const std::size_t n = invokes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (invokes[i].dead) continue;
+    if (!invokes[i].owner.Valid()) {
+      invokes[i].dead = true;
+      continue;
+    }
+    if (time.time + kTimeSlack < invokes[i].nextAt) continue;
+    // The call may add invokes: copy what it needs before the vector can move.
+    auto fn = invokes[i].fn;
+    Component* owner = invokes[i].owner.Get();
+    if (invokes[i].period < 0)
+      invokes[i].dead = true;
+    else
+      invokes[i].nextAt += std::max(invokes[i].period, 1e-4f);
+    SafeCall("repeating call", owner, fn);
+  }
+  std::erase_if(invokes, [](const InvokeRecord& r) { return r.dead; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::RunStartQueue() {
+  for (int round = 0; round < 64 && !startQueue.empty(); ++round) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(startQueue);
+    for (auto& ref : batch) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->startQueued = false;
+      if (c->started || !c->enabledCalled) continue;  // requeued when it is next enabled
+      c->started = true;
+      SafeCall("Start", c, [&] { c->Start(); });
+    }
+  }
+}
+
+void World::RunList(std::vector<Component*>& list, std::uint8_t bit) {
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || c->beingDestroyed || !c->started || !c->enabledCalled) continue;
+    if (bit == detail::kHookUpdate)
+      SafeCall("Update", c, [&] { c->Update(); });
+    else if (bit == detail::kHookFixed)
+      SafeCall("FixedUpdate", c, [&] { c->FixedUpdate(); });
+    else
+      SafeCall("LateUpdate", c, [&] { c->LateUpdate(); });
+  }
+}
+
+void World::RunSystems(Phase phase) {
+  for (std::size_t i = 0; i < systemOrder.size(); ++i)
+    if (systemOrder[i].first == phase) {
+      System* s = systemOrder[i].second;
+      SafeCall("engine system", nullptr, [&] { s->Run(*this, phase); });
+    }
+}
+
+void World::Step(float dt) {
+  if (paused || quitted) return;
+  if (!(dt >= 0.0f)) throw std::invalid_argument("World::Step: the frame time must be a non-negative number");
+  current = this;
+  input.BeginFrame();
+  ++time.frameCount;
+  time.deltaTime = dt;
+  time.time += dt;
+
+  RunStartQueue();
+
+  fixedAccumulator += dt;
+  while (fixedAccumulator + kTimeSlack >= time.fixedDeltaTime) {
+    fixedAccumulator -= time.fixedDeltaTime;
+    time.fixedTime += time.fixedDeltaTime;
+    time.inFixedStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    RunList(fixedList, detail::kHookFixed);
+    RunSystems(Phase::AfterFixedStep);
+    time.inFixedStep = false;
+    time.deltaTime = dt;
+  }
+
+  RunSystems(Phase::Input);
+  RunList(updateList, detail::kHookUpdate);
+  RunInvokes();
+  RunRoutines();
+  RunSystems(Phase::Tweens);
+  RunList(lateList, detail::kHookLate);
+
+  FlushDestroys();
+  CompactLists();
+  if (pendingScene >= 0) DoSceneLoad();
+}
+
+void World::SetPaused(bool value) {
+  if (paused == value || quitted) return;
+  paused = value;
+  current = this;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject& o = *objects[i];
+    if (o.isTemplate || o.beingDestroyed) continue;
+    for (std::size_t k = 0; k < o.components.size(); ++k) {
+      Component* c = o.components[k].get();
+      if (c->awoken && !c->beingDestroyed) SafeCall("OnApplicationPause", c, [&] { c->OnApplicationPause(value); });
+    }
+  }
+}
+
+void World::Quit() {
+  if (quitted) return;
+  current = this;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject& o = *objects[i];
+    if (o.isTemplate || o.beingDestroyed) continue;
+    for (std::size_t k = 0; k < o.components.size(); ++k) {
+      Component* c = o.components[k].get();
+      if (c->awoken && !c->beingDestroyed) SafeCall("OnApplicationQuit", c, [&] { c->OnApplicationQuit(); });
+    }
+  }
+  quitted = true;
+  prefsStore->Save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::RegisterScene(std::string name, SceneBuilder builder, std::string purpose) {
+  SceneTable()[std::move(name)] = SceneEntry{std::move(builder), std::move(purpose)};
+}
+
+std::vector<std::pair<std::string, std::string>> World::RegisteredScenes() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [name, e] : SceneTable()) out.emplace_back(name, e.purpose);
+  return out;
+}
+
+void World::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= SceneCountInBuild())
+    throw std::out_of_range("LoadScene: build index " + std::to_string(buildIndex) + " outside the " +
+                            std::to_string(SceneCountInBuild()) + " scenes of the build");
+  pendingScene = buildIndex;
+}
+
+void World::LoadScene(std::string_view name) {
+  for (int i = 0; i < SceneCountInBuild(); ++i)
+    if (buildScenes[static_cast<std::size_t>(i)] == name) return LoadScene(i);
+  throw std::out_of_range("LoadScene: no scene \"" + std::string(name) + "\" in the build");
+}
+
+void World::BuildScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= SceneCountInBuild())
+    throw std::out_of_range("BuildScene: build index " + std::to_string(buildIndex) + " outside the " +
+                            std::to_string(SceneCountInBuild()) + " scenes of the build");
+  const std::string& name = buildScenes[static_cast<std::size_t>(buildIndex)];
+  auto it = SceneTable().find(name);
+  if (it == SceneTable().end()) throw std::out_of_range("BuildScene: scene \"" + name + "\" is not registered");
+  activeScene = buildIndex;
+  BuildContent(it->second.builder);
+}
+
+void World::BuildContent(const SceneBuilder& builder) {
+  current = this;
+  ++deferWake;
+  try {
+    builder(*this);
+  } catch (...) {
+    --deferWake;
+    throw;
+  }
+  --deferWake;
+  // Everything the builder made wakes together, in creation order, once its values are set.
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& o : objects)
+    if (!o->isTemplate && !o->beingDestroyed && !o->transform->parent) roots.emplace_back(o.get());
+  for (auto& r : roots)
+    if (GameObject* g = r.Get()) WakeHierarchy(*g);
+}
+
+void World::DoSceneLoad() {
+  const int index = pendingScene;
+  pendingScene = -1;
+  std::vector<Ref<GameObject>> doomed;
+  for (const auto& o : objects)
+    if (!o->beingDestroyed && !o->transform->parent && !o->keepOnLoad) doomed.emplace_back(o.get());
+  for (auto& d : doomed)
+    if (GameObject* g = d.Get()) DestroyNow(*g);
+  CompactLists();
+  BuildScene(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+void World::ReportFailure(const char* what, const Object* where, const std::exception& e) {
+  ++failureCount;
+  if (!failureLog) return;
+  std::ostringstream msg;
+  msg << "frame " << time.frameCount << ": " << what;
+  if (auto* c = dynamic_cast<const Component*>(where)) {
+    msg << " of " << c->TypeName();
+    if (c->owner) msg << " on \"" << ObjectPath(*c->owner) << "\"";
+  } else if (auto* g = dynamic_cast<const GameObject*>(where)) {
+    msg << " on \"" << ObjectPath(*g) << "\"";
+  }
+  msg << " ended: " << e.what();
+  failureLog(msg.str());
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+// Template parts of World, GameObject and Component. Included at the end of World.h.
+#pragma once
+
+#include <type_traits>
+
+namespace engine {
+
+namespace detail {
+enum : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4 };
+
+// A class that does not override a hook inherits Component's, whose member pointer has
+// Component's type; an override anywhere in between gives the pointer another type.
+template <class T>
+constexpr std::uint8_t HookMaskOf() {
+  std::uint8_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) m |= kHookFixed;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) m |= kHookLate;
+  return m;
+}
+
+template <class T>
+Component* CloneComponent(const Component& c) {
+  if constexpr (std::is_copy_constructible_v<T>) {
+    return new T(static_cast<const T&>(c));
+  } else {
+    throw std::logic_error(c.TypeName() + " cannot be cloned: give it a copy constructor");
+  }
+}
+}  // namespace detail
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from engine::Component");
+  static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
+  T* c = new T(std::forward<Args>(args)...);
+  AttachComponent(c, detail::HookMaskOf<T>(), &detail::CloneComponent<T>);
+  return *c;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
+  return nullptr;
+}
+
+template <class T>
+T& GameObject::GetComponentChecked() const {
+  if (T* t = GetComponent<T>()) return *t;
+  throw SceneContentError("\"" + name + "\" has no " + std::string(typeid(T).name()) +
+                          " component; the scene must give it one");
+}
+
+template <class T>
+List<T*> GameObject::GetComponents() const {
+  List<T*> out;
+  for (const auto& c : components)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy && !isTemplate) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (Transform* child : transform->Children())
+    if (T* t = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+List<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  List<T*> out;
+  if (!includeInactive && !activeInHierarchy && !isTemplate) return out;
+  for (T* t : GetComponents<T>()) out.push_back(t);
+  for (Transform* child : transform->Children())
+    for (T* t : child->GetGameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner->GetComponent<T>();
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  for (const auto& o : objects) {
+    if (o->isTemplate || o->beingDestroyed) continue;
+    if (!includeInactive && !o->activeInHierarchy) continue;
+    for (const auto& c : o->components) {
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (c->IsBeingDestroyed()) continue;
+        if (!includeInactive && !c->IsEnabled() && !std::is_same_v<T, Transform>) continue;
+        return t;
+      }
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+List<T*> World::FindObjectsOfType(bool includeInactive) const {
+  List<T*> out;
+  for (const auto& o : objects) {
+    if (o->isTemplate || o->beingDestroyed) continue;
+    if (!includeInactive && !o->activeInHierarchy) continue;
+    for (const auto& c : o->components)
+      if (auto* t = dynamic_cast<T*>(c.get()))
+        if (!c->IsBeingDestroyed() && (includeInactive || c->IsEnabled())) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T& World::GetSystem() {
+  auto it = systems.find(std::type_index(typeid(T)));
+  if (it != systems.end()) return static_cast<T&>(*it->second);
+  auto sys = std::make_unique<T>();
+  T& ref = *sys;
+  systems.emplace(std::type_index(typeid(T)), std::move(sys));
+  for (Phase p : T::kPhases) systemOrder.emplace_back(p, &ref);
+  return ref;
+}
+
+template <class T>
+T* World::FindSystem() const {
+  auto it = systems.find(std::type_index(typeid(T)));
+  return it == systems.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class F>
+void World::SafeCall(const char* what, const Object* where, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    ReportFailure(what, where, e);
+  }
+}
+
+}  // namespace engine

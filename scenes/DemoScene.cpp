@@ -1,0 +1,2 @@
+// Placeholder demo scene.
+#include "platform/Engine.h"

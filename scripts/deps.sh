@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Courier Fleet needs; installs whichever are missing.
+# Usage: scripts/deps.sh [core|window|all]   (default core). Does nothing, offline, when all are present.
+set -euo pipefail
+
+# Compiler, build tools and the libraries the build and the tests link against.
+core=(
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  libglm-dev
+  libsqlite3-dev
+  nlohmann-json3-dev
+  libgtest-dev
+  libbenchmark-dev
+)
+
+# The window front end: GLFW with GLES, a font to draw labels with, and a virtual
+# X server so window tests can run on machines without a display.
+window=(
+  libglfw3-dev
+  libgles-dev
+  fonts-dejavu-core
+  xvfb
+  xauth
+)
+
+group=${1:-core}
+case "$group" in
+  core) wanted=("${core[@]}") ;;
+  window) wanted=("${window[@]}") ;;
+  all) wanted=("${core[@]}" "${window[@]}") ;;
+  *)
+    echo "usage: $0 [core|window|all]  (unknown group '$group')" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  # "install ok installed" or "hold ok installed"; anything else (absent, removed with
+  # config left, half-installed) needs an install.
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  if [[ "$status" != *" installed" ]]; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if [[ "$(id -u)" -eq 0 ]]; then
+  echo "deps.sh: installing missing Debian packages: ${missing[*]}"
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+else
+  echo "Courier Fleet needs these Debian packages ($group group); install them and run again:" >&2
+  echo "sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
