@@ -1,6 +1,298 @@
-// Placeholder runner, replaced by the real one.
+// The runner of `courier`: reads the options, parses the whole script, opens the store and the
+// services, builds the first scene and drives the frame loop from the script. Headless only for now.
+// Exit codes: 0 done, 1 the run could not start, 2 bad option, bad script line or failed command.
 #include "app/Runner.h"
 
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BuildList.h"
+#include "app/Options.h"
+#include "app/Script.h"
+#include "platform/Analytics.h"
+#include "platform/Button.h"
+#include "platform/Haptics.h"
+#include "platform/MemoryPrefs.h"
+#include "platform/RectTransform.h"
+#include "platform/SqlitePrefs.h"
+#include "platform/StateDump.h"
+#include "platform/UiSystem.h"
+#include "platform/World.h"
+
 namespace courier {
-int RunMain(int, char**) { return 0; }
+
+namespace {
+
+// There is no window front end yet; the play script will bring one.
+constexpr bool kHasWindowFrontEnd = false;
+
+constexpr int kExitOk = 0;
+constexpr int kExitCannotStart = 1;
+constexpr int kExitUsage = 2;
+
+// Something the run needs (a file, the store, a scene) is not there; exit code 1.
+class StartError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+std::string PathOf(const engine::GameObject& o) {
+  std::string path = o.name;
+  for (const engine::Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent())
+    path = t->GetGameObject().name + "/" + path;
+  return path;
+}
+
+std::string PurposeOf(const std::string& scene, bool& registered) {
+  for (const auto& [name, purpose] : engine::World::RegisteredScenes())
+    if (name == scene) {
+      registered = true;
+      return purpose;
+    }
+  registered = false;
+  return {};
+}
+
+int SceneIndex(const Options& o, const std::vector<std::string>& scenes) {
+  if (scenes.empty()) throw StartError("the build list is empty; add a scene to app/BuildList.cpp");
+  int index = 0;
+  if (!o.scene.empty()) {
+    index = -1;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+      if (scenes[i] == o.scene) index = static_cast<int>(i);
+    if (index < 0)
+      throw OptionError("--scene: no scene " + Quoted(o.scene) + " in the build; the scenes are: " + JoinNames(scenes));
+  }
+  bool registered = false;
+  PurposeOf(scenes.at(static_cast<std::size_t>(index)), registered);
+  if (!registered)
+    throw StartError("scene " + Quoted(scenes.at(static_cast<std::size_t>(index))) +
+                     " is in the build list but no builder registered it; link its scenes/*.cpp");
+  return index;
+}
+
+Script LoadScript(const Options& o) {
+  if (!o.ScriptFromStdin() && !o.script) return Script{"<none>", {}};
+  std::string text;
+  std::string name;
+  if (o.ScriptFromStdin()) {
+    name = "<stdin>";
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    name = *o.script;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw OptionError("--script: cannot read " + Quoted(name) + "; check the path");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return ParseScript(text, name);
+}
+
+// Everything one run owns. Members are declared so that the world goes before its services.
+class Run {
+ public:
+  Run(const Options& options, Script script) : options(options), script(std::move(script)) {}
+
+  int Execute(int sceneIndex) {
+    OpenServices();
+    engine::WorldConfig config;
+    config.seed = options.seed;
+    config.screen = {options.width, options.height};
+    config.prefs = prefs.get();
+    config.haptics = &haptics;
+    config.analytics = tee ? static_cast<engine::AnalyticsSink*>(tee.get()) : &recording;
+    config.buildScenes = BuildScenes();
+    world = std::make_unique<engine::World>(std::move(config));
+    if (options.debugFailures)
+      world->failureLog = [](const std::string& message) { std::cerr << "courier: failure: " << message << "\n"; };
+    try {
+      world->BuildScene(sceneIndex);
+    } catch (const std::exception& e) {
+      throw StartError("scene " + Quoted(world->BuildScenes().at(static_cast<std::size_t>(sceneIndex))) +
+                       " could not be built: " + e.what());
+    }
+
+    for (const Command& c : script.commands) {
+      RunCommand(c);
+      if (world->HasQuit()) break;
+    }
+    if (options.seconds && !world->HasQuit()) {
+      // Game time is frames × step, so the target is a frame count; a paused world cannot get there.
+      const std::int64_t target = FramesFor(*options.seconds);
+      while (world->time.frameCount < target && !world->IsPaused()) Frame();
+    }
+    world->Quit();
+    std::cout.flush();
+    return kExitOk;
+  }
+
+ private:
+  void OpenServices() {
+    if (options.memoryPrefs) {
+      prefs = std::make_unique<engine::MemoryPrefs>();
+    } else {
+      std::string path;
+      try {
+        path = options.prefsPath ? *options.prefsPath : engine::DefaultPrefsPath();
+        prefs = std::make_unique<engine::SqlitePrefs>(path);
+      } catch (const std::exception& e) {
+        throw StartError(std::string("the preferences store is not usable: ") + e.what() +
+                         " (pass --prefs PATH or --memory-prefs)");
+      }
+    }
+    if (options.analyticsPath) {
+      try {
+        jsonLines = std::make_unique<engine::JsonLinesAnalytics>(*options.analyticsPath);
+      } catch (const std::exception& e) {
+        throw StartError(std::string("--analytics: ") + e.what());
+      }
+      tee = std::make_unique<engine::TeeAnalytics>(recording, *jsonLines);
+    }
+  }
+
+  std::int64_t FramesFor(double seconds) const {
+    return static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-9));
+  }
+
+  void Frame() { world->Step(1.0f / static_cast<float>(options.fps)); }
+
+  void Frames(std::int64_t n) {
+    // While paused a frame advances nothing, so there is nothing to run.
+    for (std::int64_t i = 0; i < n && !world->IsPaused() && !world->HasQuit(); ++i) Frame();
+  }
+
+  [[noreturn]] void Fail(const Command& c, const std::string& message) const {
+    throw ScriptError(script.fileName, c.line, message);
+  }
+
+  void RunCommand(const Command& c) {
+    switch (c.kind) {
+      case CommandKind::Wait: Frames(FramesFor(c.seconds)); break;
+      case CommandKind::Frames: Frames(c.frames); break;
+      case CommandKind::Click: Click(c); break;
+      case CommandKind::Press: world->input.QueuePress({c.x, c.y}); break;
+      case CommandKind::Move: world->input.QueueMove({c.x, c.y}); break;
+      case CommandKind::Release: world->input.QueueRelease(); break;
+      case CommandKind::Tap:
+        world->input.QueuePress({c.x, c.y});
+        Frames(1);
+        world->input.QueueRelease();
+        Frames(1);
+        break;
+      case CommandKind::Pause: world->SetPaused(true); break;
+      case CommandKind::Resume: world->SetPaused(false); break;
+      case CommandKind::Quit: world->Quit(); break;
+      case CommandKind::Dump: {
+        engine::DumpOptions d;
+        d.haptics = &haptics;
+        d.analytics = &recording;
+        std::cout << engine::DumpWorld(*world, d).dump() << '\n';
+        break;
+      }
+    }
+  }
+
+  engine::GameObject& FindForClick(const Command& c) const {
+    if (engine::GameObject* g = world->Find(c.name)) return *g;
+    // World::Find sees only active objects; look again over all of them to say why it failed.
+    const bool isPath = c.name.find('/') != std::string::npos;
+    for (engine::Transform* t : world->FindObjectsOfType<engine::Transform>(true)) {
+      const engine::GameObject& g = t->GetGameObject();
+      if (isPath ? PathOf(g) != c.name : g.name != c.name) continue;
+      std::string inactive = PathOf(g);
+      for (const engine::Transform* a = &g.GetTransform(); a; a = a->GetParent())
+        if (!a->GetGameObject().IsActiveSelf()) inactive = PathOf(a->GetGameObject());
+      Fail(c, "click: " + Quoted(PathOf(g)) + " is not active (" + Quoted(inactive) +
+                  " is switched off); only active buttons can be clicked");
+    }
+    Fail(c, "click: no object " + Quoted(c.name) +
+                " in the scene; names are case-sensitive and paths start at a root object (\"Canvas/Play\"); "
+                "a dump lists the objects");
+  }
+
+  void Click(const Command& c) {
+    engine::GameObject& g = FindForClick(c);
+    if (!g.GetComponent<engine::Button>())
+      Fail(c, "click: " + Quoted(PathOf(g)) + " has no Button; click an object that has one, or use tap X Y");
+    const engine::RectTransform* rect = g.GetComponent<engine::RectTransform>();
+    if (!rect) Fail(c, "click: " + Quoted(PathOf(g)) + " has no RectTransform, so it has no place on the screen; use tap X Y");
+    // Before the first frame nothing is laid out yet; the layout is idempotent, so run it now.
+    if (auto* ui = world->FindSystem<engine::UiSystem>()) ui->ForceLayout();
+    // A real press and release at the centre: the hit test decides, so a covered or disabled
+    // button is not clicked, just as a finger would not click it.
+    world->input.QueuePress(rect->GetScreenRect().Center());
+    Frames(1);
+    world->input.QueueRelease();
+    Frames(1);
+  }
+
+  const Options& options;
+  Script script;
+  engine::RecordingHaptics haptics;
+  engine::RecordingAnalytics recording;
+  std::unique_ptr<engine::JsonLinesAnalytics> jsonLines;
+  std::unique_ptr<engine::TeeAnalytics> tee;
+  std::unique_ptr<engine::Prefs> prefs;
+  std::unique_ptr<engine::World> world;
+};
+
+int ListScenes() {
+  const std::vector<std::string> scenes = BuildScenes();
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    bool registered = false;
+    const std::string purpose = PurposeOf(scenes[i], registered);
+    std::cout << i << "  " << scenes[i] << "  " << (registered ? purpose : "(not registered in this build)") << "\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  try {
+    const Options options = ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (options.help) {
+      std::cout << HelpText();
+      return kExitOk;
+    }
+    if (options.listScenes) return ListScenes();
+    if (!options.headless && !kHasWindowFrontEnd) {
+      std::cerr << "courier: this build has no window front end yet; run it with --headless\n";
+      return kExitUsage;
+    }
+    const int sceneIndex = SceneIndex(options, BuildScenes());
+    // The whole script is read and checked before the store is opened or a frame runs.
+    Script script = LoadScript(options);
+    Run run(options, std::move(script));
+    return run.Execute(sceneIndex);
+  } catch (const OptionError& e) {
+    std::cerr << "courier: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const ScriptError& e) {
+    // No Quit and no Save on this path: the store stays as it was at its last flush.
+    std::cout.flush();
+    std::cerr << "courier: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const StartError& e) {
+    std::cerr << "courier: " << e.what() << "\n";
+    return kExitCannotStart;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "courier: the run stopped: " << e.what() << "\n";
+    return kExitCannotStart;
+  }
+}
+
 }  // namespace courier

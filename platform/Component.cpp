@@ -1,11 +1,6 @@
 // Component: enabling, names for dumps, and the routine shortcuts that forward to the World.
 #include "platform/Component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
@@ -26,17 +21,7 @@ void Component::SetEnabled(bool value) {
 
 bool Component::IsActiveAndEnabled() const { return enabled && owner && owner->IsActiveInHierarchy(); }
 
-std::string Component::TypeName() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
-  // Drop namespaces and template arguments' namespaces: "engine::Button" -> "Button".
-  const auto lt = name.find('<');
-  const auto colon = name.rfind("::", lt == std::string::npos ? std::string::npos : lt);
-  if (colon != std::string::npos) name = name.substr(colon + 2);
-  return name;
-}
+std::string Component::TypeName() const { return ReadableTypeName(typeid(*this)); }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }

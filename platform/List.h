@@ -19,16 +19,17 @@ class List : public std::vector<T> {
   List(const Base& v) : Base(v) {}
   List(Base&& v) : Base(std::move(v)) {}
 
-  T& operator[](std::size_t i) { return this->at(i); }
-  const T& operator[](std::size_t i) const { return this->at(i); }
+  // Checked here rather than by vector::at, so the message is the same on every standard library.
+  T& operator[](std::size_t i) { return Base::operator[](Checked(i)); }
+  const T& operator[](std::size_t i) const { return Base::operator[](Checked(i)); }
   // Negative indices are a common slip when counting down; report them like any other bad index.
-  T& At(long long i) { return this->at(Checked(i)); }
-  const T& At(long long i) const { return this->at(Checked(i)); }
+  T& At(long long i) { return Base::operator[](Checked(i)); }
+  const T& At(long long i) const { return Base::operator[](Checked(i)); }
 
-  T& front() { return this->at(0); }
-  const T& front() const { return this->at(0); }
-  T& back() { return this->at(LastIndex()); }
-  const T& back() const { return this->at(LastIndex()); }
+  T& front() { return Base::operator[](FirstIndex()); }
+  const T& front() const { return Base::operator[](FirstIndex()); }
+  T& back() { return Base::operator[](LastIndex()); }
+  const T& back() const { return Base::operator[](LastIndex()); }
 
   int Count() const { return static_cast<int>(this->size()); }
   void RemoveAt(long long i) { this->erase(this->begin() + static_cast<long long>(Checked(i))); }
@@ -60,21 +61,30 @@ class List : public std::vector<T> {
   }
   // Takes the first element out of the list: the pools hand out from the front.
   T TakeFirst() {
-    T v = this->at(0);
+    T v = Base::operator[](FirstIndex());
     this->erase(this->begin());
     return v;
   }
 
  private:
+  std::size_t FirstIndex() const {
+    if (this->empty()) throw std::out_of_range("List::front: the list is empty; check Count() first");
+    return 0;
+  }
   std::size_t LastIndex() const {
-    if (this->empty()) throw std::out_of_range("List::back: the list is empty");
+    if (this->empty()) throw std::out_of_range("List::back: the list is empty; check Count() first");
     return this->size() - 1;
   }
   std::size_t Checked(long long i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= this->size())
-      throw std::out_of_range("List: index " + std::to_string(i) + " outside a list of " +
-                              std::to_string(this->size()));
+    if (i < 0 || static_cast<std::size_t>(i) >= this->size()) throw OutOfRange(std::to_string(i));
     return static_cast<std::size_t>(i);
+  }
+  std::size_t Checked(std::size_t i) const {
+    if (i >= this->size()) throw OutOfRange(std::to_string(i));
+    return i;
+  }
+  std::out_of_range OutOfRange(const std::string& index) const {
+    return std::out_of_range("List: index " + index + " outside a list of " + std::to_string(this->size()));
   }
 };
 

@@ -1,9 +1,25 @@
 // Object and ObjectDB: slot allocation with generations.
 #include "platform/Object.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace engine {
+
+std::string ReadableTypeName(const std::type_info& type) {
+  const char* mangled = type.name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  // Drop namespaces, but not those inside template arguments.
+  const auto lt = name.find('<');
+  const auto colon = name.rfind("::", lt == std::string::npos ? std::string::npos : lt);
+  if (colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
 
 Object::Object() : id(ObjectDB::Register(this)) {}
 Object::Object(const Object& other, int) : id(ObjectDB::Register(this)), world(other.world) {}

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
 
 class World;
+
+// A class name as people write it, without namespaces ("engine::Button" -> "Button"), for messages.
+std::string ReadableTypeName(const std::type_info& type);
 
 // Slots count from one, leaving index zero for the null id.
 struct ObjectId {

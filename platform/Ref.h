@@ -49,8 +49,8 @@ class Ref {
   T& Checked() const {
     T* p = Get();
     if (!p)
-      throw MissingObjectError(std::string(id.IsNull() ? "empty handle to " : "destroyed ") + TypeLabel() +
-                               " used; keep the handle and check Valid() before use");
+      throw MissingObjectError(std::string(id.IsNull() ? "empty handle to " : "destroyed ") +
+                               ReadableTypeName(typeid(T)) + " used; keep the handle and check Valid() before use");
     return *p;
   }
   ObjectId Id() const { return id; }
@@ -66,7 +66,6 @@ class Ref {
   friend bool operator==(const Ref& a, const T* p) { return a.Get() == p && (p != nullptr || !a.Valid()); }
 
  private:
-  static const char* TypeLabel() { return typeid(T).name(); }
   ObjectId id;
 };
 

@@ -17,6 +17,7 @@ struct Obb {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// A negative radius counts as its absolute value.
 struct Sphere {
     glm::vec3 center{0.0f};
     float radius = 0.5f;
@@ -56,7 +57,7 @@ glm::vec3 ClosestPoint(const Obb& box, glm::vec3 point);
 
 // Ray parameter t >= 0 where the ray meets the plane (the hit is ray.GetPoint(t); t is in units of
 // the direction's length). nullopt when the ray is parallel to the plane, points away from it, or
-// the normal or direction is zero. A ray starting on the plane hits at t = 0.
+// the normal or direction is zero. A ray starting on the plane (and not lying in it) hits at t = 0.
 std::optional<float> RayPlane(const Ray& ray, glm::vec3 planeNormal, glm::vec3 planePoint);
 
 }  // namespace engine

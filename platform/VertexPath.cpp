@@ -116,9 +116,12 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, glm::vec3 givenUp)
     // A control point lying on its anchor leaves no derivative there; use the neighbours instead.
     const std::size_t placed = vertices.size();
     for (std::size_t i = 0; i < placed; ++i) {
+        const glm::vec3 previous = vertices[(i + placed - 1) % placed];
         if (directions[i] == glm::vec3(0.0f)) {
-            directions[i] = math::SafeNormalize(vertices[(i + 1) % placed] - vertices[(i + placed - 1) % placed]);
+            directions[i] = math::SafeNormalize(vertices[(i + 1) % placed] - previous);
         }
+        // At the far end of a there-and-back path both neighbours coincide: keep the way we came.
+        if (directions[i] == glm::vec3(0.0f)) directions[i] = math::SafeNormalize(vertices[i] - previous);
         if (directions[i] == glm::vec3(0.0f)) directions[i] = math::kForward;
     }
 

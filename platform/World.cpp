@@ -239,8 +239,9 @@ void World::OnActiveChanged(GameObject& root) {
     WakeHierarchy(root);
     return;
   }
-  // Going inactive: OnDisable for everything below that was enabled, parents first.
-  for (auto& c : root.components) RefreshComponentState(*c);
+  // Going inactive: OnDisable for everything below that was enabled, parents first. By index:
+  // an OnDisable may add components to the object.
+  for (std::size_t i = 0; i < root.components.size(); ++i) RefreshComponentState(*root.components[i]);
   std::vector<Ref<GameObject>> kids;
   for (Transform* t : root.transform->children) kids.emplace_back(&t->GetGameObject());
   for (auto& k : kids)
@@ -264,15 +265,17 @@ void World::Destroy(Component& component, float delay) {
   pendingDestroys.push_back({component.Id(), time.time + std::max(0.0f, delay)});
 }
 
+// Called from game code, the memory must outlive the callback (and the frame's walk over the
+// component lists) that asked: it is then released at the end of the frame instead.
 void World::DestroyImmediate(GameObject& object) {
   DestroyNow(object);
-  CompactLists();
+  if (callDepth == 0) CompactLists();
 }
 void World::DestroyImmediate(Component& component) {
   if (dynamic_cast<Transform*>(&component))
     throw std::invalid_argument("DestroyImmediate: a Transform cannot be removed; destroy its object instead");
   DestroyComponentNow(component);
-  CompactLists();
+  if (callDepth == 0) CompactLists();
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -293,7 +296,16 @@ void World::DestroyComponentNow(Component& c) {
 void World::DestroyContents(GameObject& object) {
   std::vector<Transform*> kids = object.transform->children;
   for (Transform* t : kids) DestroyContents(t->GetGameObject());
-  for (auto it = object.components.rbegin(); it != object.components.rend(); ++it) DestroyComponentNow(**it);
+  // Last added first. OnDisable/OnDestroy may add components, so walk by index and go round
+  // again until none is left: a component missed here would be freed while still listed.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = object.components.size(); i-- > 0;) {
+      if (object.components[i]->beingDestroyed) continue;
+      DestroyComponentNow(*object.components[i]);
+      again = true;
+    }
+  }
   object.beingDestroyed = true;
   object.activeInHierarchy = false;
   ObjectDB::Unregister(object.id);
@@ -403,7 +415,9 @@ void World::ResumeRoutine(RoutineRecord& rec) {
   const Ref<Component> owner = rec.owner;
   rec.running = true;
   h.promise().waitKind = WaitKind::None;
-  h.resume();
+  ++callDepth;
+  h.resume();  // never throws: a failing step is kept in the promise
+  --callDepth;
   RoutineRecord* r = nullptr;
   for (auto it = routines.rbegin(); it != routines.rend(); ++it)
     if (it->id == id) {

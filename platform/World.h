@@ -158,7 +158,7 @@ class World {
   void CancelInvokes(const Component& owner);
 
   // --- failures --------------------------------------------------------------------------------
-  // Runs fn; an exception ends fn there and is counted (and logged when a logger is set).
+  // Runs fn; an exception (of any type) ends fn there and is counted (and logged when a logger is set).
   template <class F>
   void SafeCall(const char* what, const Object* where, F&& fn);
   void ReportFailure(const char* what, const Object* where, const std::exception& e);
@@ -235,6 +235,7 @@ class World {
   int activeScene = -1;
   int pendingScene = -1;
   int deferWake = 0;
+  int callDepth = 0;  // game callbacks running now; memory is not released under them
   std::vector<Ref<GameObject>> deferredWake;
   bool paused = false;
   bool quitted = false;

@@ -1,6 +1,7 @@
 // Template parts of World, GameObject and Component. Included at the end of World.h.
 #pragma once
 
+#include <stdexcept>
 #include <type_traits>
 
 namespace engine {
@@ -48,7 +49,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 T& GameObject::GetComponentChecked() const {
   if (T* t = GetComponent<T>()) return *t;
-  throw SceneContentError("\"" + name + "\" has no " + std::string(typeid(T).name()) +
+  throw SceneContentError("\"" + name + "\" has no " + ReadableTypeName(typeid(T)) +
                           " component; the scene must give it one");
 }
 
@@ -132,10 +133,17 @@ T* World::FindSystem() const {
 
 template <class F>
 void World::SafeCall(const char* what, const Object* where, F&& fn) {
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } inCall(callDepth);
   try {
     fn();
   } catch (const std::exception& e) {
     ReportFailure(what, where, e);
+  } catch (...) {
+    ReportFailure(what, where, std::runtime_error("an exception not derived from std::exception"));
   }
 }
 

@@ -1,0 +1,44 @@
+// Command-line options of `courier`: what they mean, their parser and the --help text.
+// Pure parsing: nothing here opens files or builds a world; the runner acts on the result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace courier {
+
+// A bad command line; what() names the option and how to write it. The runner exits with 2.
+class OptionError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+struct Options {
+  bool help = false;
+  bool listScenes = false;
+  bool headless = false;
+  std::string scene;                        // empty: the first scene of the build list
+  std::optional<std::string> prefsPath;     // empty: engine::DefaultPrefsPath()
+  bool memoryPrefs = false;
+  std::uint64_t seed = 1;
+  int fps = 60;
+  int width = 1080;
+  int height = 1920;
+  std::optional<double> seconds;            // game seconds to reach before quitting
+  std::optional<std::string> script;        // "-" is standard input
+  std::optional<std::string> analyticsPath;
+  bool debugFailures = false;
+
+  // Without --script and without --seconds the script comes from standard input.
+  bool ScriptFromStdin() const { return script ? *script == "-" : !seconds.has_value(); }
+};
+
+// Parses argv[1..]; throws OptionError for an unknown option or a missing or bad value.
+// Values may follow as the next argument or after '=' ("--fps 30", "--fps=30").
+Options ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace courier

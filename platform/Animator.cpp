@@ -1,0 +1,36 @@
+// Animator: parameter lookups, plays and the dump.
+#include "platform/Animator.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+bool Animator::GetBool(const std::string& name) const {
+  const auto it = bools.find(name);
+  return it != bools.end() && it->second;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+  const auto it = ints.find(name);
+  return it != ints.end() ? it->second : 0;
+}
+
+void Animator::Play(const std::string& newState) {
+  state = newState;
+  played = true;
+  ++plays[newState];
+}
+
+int Animator::PlayCount(const std::string& name) const {
+  const auto it = plays.find(name);
+  return it != plays.end() ? it->second : 0;
+}
+
+void Animator::Dump(nlohmann::json& out) const {
+  out["bools"] = bools;
+  out["ints"] = ints;
+  out["state"] = CurrentState();
+  out["plays"] = plays;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// PathFollower: per-frame movement along the path.
+#include "platform/PathFollower.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace engine {
+
+void PathFollower::Update() {
+  PathCreator* pc = pathCreator.Get();
+  if (!pc || !pc->HasPath()) return;
+  distanceTravelled += speed * GetWorld().time.deltaTime;
+  Snap();
+}
+
+void PathFollower::Snap() {
+  PathCreator* pc = pathCreator.Get();
+  if (!pc || !pc->HasPath()) return;
+  const VertexPath& path = pc->Path();
+  Transform& t = GetTransform();
+  t.SetPosition(path.GetPointAtDistance(distanceTravelled, endOfPathInstruction));
+  t.SetRotation(path.GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
+}
+
+void PathFollower::TakeNewPath() {
+  PathCreator* pc = pathCreator.Get();
+  if (!pc || !pc->HasPath()) return;
+  distanceTravelled = pc->Path().GetClosestDistanceAlongPath(GetTransform().GetPosition());
+}
+
+void PathFollower::Dump(nlohmann::json& out) const {
+  out["distance"] = distanceTravelled;
+  out["speed"] = speed;
+  out["path"] = pathCreator.Valid() ? pathCreator->GetGameObject().name : std::string();
+}
+
+}  // namespace engine

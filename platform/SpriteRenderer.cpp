@@ -1,0 +1,14 @@
+// SpriteRenderer: the dump.
+#include "platform/SpriteRenderer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+void SpriteRenderer::Dump(nlohmann::json& out) const {
+  out["sprite"] = sprite;
+  out["color"] = nlohmann::json::array({color.x, color.y, color.z, color.w});
+  out["visible"] = IsEnabled();
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// Tween: the state of one running tween, the TweenHandle game code keeps, and the TweenSystem that
+// advances every tween in the frame's tween phase. Start tweens with the functions in Tweens.h;
+// the curves themselves live in Easing.h.
+//
+// TIMING. A tween added before the tween phase of frame N advances by frame N's deltaTime in that
+// phase; one added during the phase (by a completion action, say) first advances in frame N+1.
+// After its delay, elapsed grows by deltaTime; once it reaches the duration (within 1e-6 s) the
+// exact end value is written, the tween is removed, and then its completion action runs through
+// World::SafeCall, so a throwing action ends only itself. Duration 0 finishes at the first phase.
+//
+// TARGETS. Tweens hold a Ref<Transform>: a destroyed target ends the tween quietly, with no
+// completion. Inactive objects keep tweening (pooled objects rise while hidden). Tweens on the same
+// property all write each frame in creation order, so the newest one wins.
+//
+// COST. Tweens sit in one flat vector; a steady frame allocates nothing and calls no std::function
+// except completion actions and the setters of Value tweens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Easing.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+
+namespace engine {
+
+enum class TweenKind : std::uint8_t {
+  Move,         // world position
+  LocalMove,    // local position
+  MoveY,        // world y only; x and z are left to whatever else moves the object
+  Rotate,       // world rotation, slerped
+  LocalRotate,  // local rotation, slerped
+  Scale,        // local scale, all axes
+  ScaleX,       // one axis of the local scale
+  ScaleY,
+  ScaleZ,
+  Jump,         // world position with hops on y
+  LocalJump,    // local position with hops on y
+  Value,        // a float handed to a setter
+};
+
+// "Move", "ScaleZ", … as shown in dumps.
+const char* TweenKindName(TweenKind kind);
+
+// One tween's state. Start values are captured when the tween is made, not when its delay ends.
+struct Tween {
+  TweenKind kind = TweenKind::Move;
+  Ease ease = kDefaultEase;
+  bool ended = false;
+  int numJumps = 1;
+  float jumpPower = 0;
+  float duration = 0;
+  float delay = 0;    // seconds still to wait before the motion starts
+  float elapsed = 0;  // seconds of motion so far, delay not included
+  glm::vec3 from{0.0f};  // positions and scales; Value uses x
+  glm::vec3 to{0.0f};
+  glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Ref<Transform> target;  // for Value: the owner's Transform
+  Ref<Component> owner;   // Value only: the setter is the owner's, so it ends with the owner
+  std::function<void()> onComplete;
+  std::function<void(float)> setter;  // Value only
+  std::uint32_t slot = 0;             // handle slot; 0 once ended
+};
+
+// A small value naming one tween: a slot index and a generation, zero being the null handle.
+// Copies name the same tween; a handle of an ended tween stays dead even after its slot is reused.
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+
+  // Setters return the handle so calls chain: Tweens::Move(t, p, 1).SetEase(Ease::Linear).OnComplete(f).
+  // They throw std::runtime_error on a handle whose tween has ended.
+  TweenHandle SetEase(Ease ease) const;
+  // Replaces the completion action; it runs once, after the end value is written.
+  TweenHandle OnComplete(std::function<void()> action) const;
+  // Waits `seconds` of game time (from now) before moving; start values stay those of creation.
+  TweenHandle SetDelay(float seconds) const;
+
+  // Ends the tween at once. With complete, the end value is written and the completion action
+  // runs (unless the target is gone). Does nothing on a handle whose tween has already ended.
+  void Kill(bool complete = false) const;
+  // Not ended, and its target still exists.
+  bool IsActive() const;
+  // Seconds of motion so far (delay not counted); throws std::runtime_error once the tween ended.
+  float Elapsed() const;
+
+  bool IsNull() const { return index == 0; }
+  friend bool operator==(TweenHandle a, TweenHandle b) { return a.index == b.index && a.generation == b.generation; }
+
+ private:
+  friend class TweenSystem;
+  TweenHandle(std::uint32_t i, std::uint32_t g) : index(i), generation(g) {}
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;
+};
+
+class TweenSystem final : public System {
+ public:
+  static constexpr Phase kPhases[] = {Phase::Tweens};
+
+  TweenSystem() = default;
+  ~TweenSystem() override;
+  TweenSystem(const TweenSystem&) = delete;
+  TweenSystem& operator=(const TweenSystem&) = delete;
+
+  // Takes a tween whose start values are already captured (Tweens.h does that) and starts it.
+  // Throws std::invalid_argument for a negative or non-finite duration, or a Value without setter.
+  TweenHandle Add(Tween tween);
+
+  // Advances every tween by the frame's deltaTime (see TIMING above).
+  void Run(World& world, Phase phase) override;
+
+  // Ends every tween of `target` (see TweenHandle::Kill); returns how many there were. Tweens
+  // started by the completion actions this runs are left alone.
+  int Kill(const Transform& target, bool complete = false);
+
+  // Tweens not ended whose target still exists.
+  int ActiveCount() const;
+  // Adds "tweens": [{kind, target (object name), elapsed, duration, delay, ease}, …] in run order.
+  void Dump(nlohmann::json& out) const;
+
+ private:
+  friend class TweenHandle;
+  // The system and the live tween a handle names, or nullptr.
+  static Tween* Resolve(TweenHandle handle, TweenSystem** system = nullptr);
+  void Advance(World& world, std::size_t i, float dt);
+  void Finish(World& world, std::size_t i);
+  void KillAt(std::size_t i, bool complete);
+  // Writes the value at eased progress e; `progress` is the raw time fraction (jump timing).
+  // Returns false when a Value setter threw (the tween is then ended).
+  bool Write(World& world, std::size_t i, float e, float progress);
+  bool WriteEnd(World& world, std::size_t i);
+  bool CallSetter(World& world, std::size_t i, float value);
+  void End(Tween& t);
+  void Compact();
+
+  std::vector<Tween> tweens;  // creation order
+  std::size_t endedCount = 0;
+  bool running = false;
+};
+
+}  // namespace engine

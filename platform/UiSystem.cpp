@@ -1,0 +1,126 @@
+// UiSystem: overlay layout, draw order and the press/release logic of buttons.
+#include "platform/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasGroup.h"
+#include "platform/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+bool HasCanvasAncestor(const Transform& t) {
+  for (const Transform* p = t.GetParent(); p; p = p->GetParent())
+    if (p->GetGameObject().GetComponent<Canvas>()) return true;
+  return false;
+}
+
+bool CanvasesEnabled(const GameObject& o) {
+  for (const Canvas* c : o.GetComponents<Canvas>())
+    if (!c->IsEnabled()) return false;
+  return true;
+}
+
+}  // namespace
+
+void UiSystem::NoteNewRectTransform(World& w) {
+  Bind(w);
+  newRects = true;
+}
+
+void UiSystem::Run(World& w, Phase /*phase*/) {
+  Bind(w);
+  LayoutIfNeeded();
+  const glm::vec2 p = w.input.PointerPosition();
+  if (w.input.PointerDown()) pressed = Ref<Button>(ButtonAt(p));
+  if (w.input.PointerUp()) {
+    Button* target = pressed.Get();
+    pressed.Reset();
+    if (target && ButtonAt(p) == target) target->Click();
+  }
+}
+
+std::vector<Canvas*> UiSystem::Canvases(bool worldSpace) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : TheWorld().FindObjectsOfType<Canvas>())
+    if (c->worldSpace == worldSpace && !HasCanvasAncestor(c->GetTransform())) out.push_back(c);
+  // Creation order is the order FindObjectsOfType reports; a stable sort keeps it for ties.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void UiSystem::CollectDrawOrder(GameObject& o, std::vector<GameObject*>& out) const {
+  if (o.IsTemplate() || !o.IsActiveInHierarchy() || o.IsBeingDestroyed() || !CanvasesEnabled(o)) return;
+  out.push_back(&o);
+  for (Transform* child : o.GetTransform().Children()) CollectDrawOrder(child->GetGameObject(), out);
+}
+
+std::vector<GameObject*> UiSystem::DrawOrder() {
+  std::vector<GameObject*> out;
+  for (Canvas* c : Canvases(false)) CollectDrawOrder(c->GetGameObject(), out);
+  return out;
+}
+
+bool UiSystem::IsClickable(const Button& button) {
+  if (!button.IsActiveAndEnabled() || !button.interactable || button.IsBeingDestroyed()) return false;
+  const GameObject& o = button.GetGameObject();
+  if (o.IsTemplate() || !GroupsAllowInteraction(o)) return false;
+  const Canvas* outermost = nullptr;
+  for (const Transform* t = &o.GetTransform(); t; t = t->GetParent()) {
+    const GameObject& g = t->GetGameObject();
+    if (!CanvasesEnabled(g)) return false;
+    if (const Canvas* c = g.GetComponent<Canvas>()) outermost = c;
+  }
+  return outermost && !outermost->worldSpace;
+}
+
+Button* UiSystem::ButtonAt(glm::vec2 p) {
+  const std::vector<GameObject*> order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Button* b = (*it)->GetComponent<Button>();
+    if (!b || !IsClickable(*b)) continue;
+    const RectTransform* rt = (*it)->GetComponent<RectTransform>();
+    if (rt && rt->GetScreenRect().Contains(p)) return b;
+  }
+  return nullptr;
+}
+
+void UiSystem::LayoutIfNeeded() {
+  const World& w = TheWorld();
+  if (newRects || w.screen.width != laidOutWidth || w.screen.height != laidOutHeight) ForceLayout();
+}
+
+void UiSystem::ForceLayout() {
+  World& w = TheWorld();
+  laidOutWidth = w.screen.width;
+  laidOutHeight = w.screen.height;
+  newRects = false;
+  ++layoutCount;
+  // Inactive and disabled canvases too: a panel shown later must already stand in its place.
+  for (Canvas* c : w.FindObjectsOfType<Canvas>(true)) {
+    Transform& t = c->GetTransform();
+    if (c->worldSpace || HasCanvasAncestor(t)) continue;
+    if (RectTransform* rt = c->GetGameObject().GetComponent<RectTransform>()) rt->laidOut = true;
+    const Rect area = RectTransform::ChildAreaOf(t);
+    for (Transform* child : t.Children()) LayoutSubtree(*child, area);
+  }
+}
+
+void UiSystem::LayoutSubtree(Transform& t, Rect area) {
+  GameObject& o = t.GetGameObject();
+  if (o.IsTemplate() || o.IsBeingDestroyed()) return;
+  for (RectTransform* rt : o.GetComponents<RectTransform>()) {
+    if (rt->driven)
+      rt->Layout(area);
+    else
+      rt->laidOut = true;
+  }
+  const Rect inner = RectTransform::ChildAreaOf(t);
+  for (Transform* child : t.Children()) LayoutSubtree(*child, inner);
+}
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+// Tests for the closed bezier path and its evenly sampled VertexPath (platform/BezierPath, VertexPath).
+#include "platform/BezierPath.h"
+#include "platform/VertexPath.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/MathUtil.h"
+
+namespace {
+
+using engine::BezierPath;
+using engine::BezierSegment;
+using engine::EndOfPathInstruction;
+using engine::VertexPath;
+
+constexpr float kRadius = 10.0f;
+constexpr float kTwoPi = 6.28318530718f;
+
+::testing::AssertionResult VecNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
+    if (glm::length(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+// Four anchors on a horizontal circle, running from +x towards +z.
+std::vector<glm::vec3> CircleAnchors(float radius = kRadius) {
+    return {{radius, 0, 0}, {0, 0, radius}, {-radius, 0, 0}, {0, 0, -radius}};
+}
+
+// Point on that circle at `distance` along it from +x.
+glm::vec3 OnCircle(float distance) {
+    const float angle = distance / kRadius;
+    return {kRadius * std::cos(angle), 0, kRadius * std::sin(angle)};
+}
+
+TEST(BezierPathTest, NeedsTwoFiniteAnchors) {
+    for (std::size_t count : {0u, 1u}) {
+        const std::vector<glm::vec3> anchors(count, glm::vec3(1));
+        try {
+            BezierPath path(anchors);
+            FAIL() << "accepted " << count << " anchors";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("at least 2"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_THROW(BezierPath(std::vector<BezierSegment>{{glm::vec3(0), glm::vec3(1), glm::vec3(2)}}),
+                 std::invalid_argument);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(BezierPath(std::vector<glm::vec3>{{0, 0, 0}, {nan, 0, 0}}), std::invalid_argument);
+    EXPECT_NO_THROW(BezierPath(std::vector<glm::vec3>{{0, 0, 0}, {5, 0, 0}}));
+}
+
+TEST(BezierPathTest, SegmentsRunFromAnchorToNextAnchorAndClose) {
+    const std::vector<glm::vec3> anchors = {{0, 0, 0}, {4, 0, 1}, {3, 2, 6}, {-1, 0, 3}};
+    const BezierPath path(anchors);
+    ASSERT_EQ(path.SegmentCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(VecNear(path.Evaluate(i, 0), anchors[i], 1e-6f));
+        EXPECT_TRUE(VecNear(path.Evaluate(i, 1), anchors[(i + 1) % 4], 1e-5f));
+        EXPECT_TRUE(VecNear(path.Evaluate(i, 2), anchors[(i + 1) % 4], 1e-5f)) << "t is clamped";
+    }
+    // Smooth joins: the tangent leaving an anchor continues the one arriving.
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 arriving = glm::normalize(path.Derivative((i + 3) % 4, 1));
+        const glm::vec3 leaving = glm::normalize(path.Derivative(i, 0));
+        EXPECT_TRUE(VecNear(arriving, leaving, 1e-5f)) << "anchor " << i;
+    }
+    EXPECT_THROW(path.Evaluate(4, 0), std::out_of_range);
+    EXPECT_THROW(path.Evaluate(-1, 0), std::out_of_range);
+}
+
+TEST(BezierPathTest, AnchorsOnACircleGiveACircle) {
+    const BezierPath path(CircleAnchors());
+    for (int segment = 0; segment < path.SegmentCount(); ++segment) {
+        for (float t : {0.1f, 0.25f, 0.5f, 0.8f}) {
+            EXPECT_NEAR(glm::length(path.Evaluate(segment, t)), kRadius, kRadius * 0.001f);
+        }
+    }
+}
+
+TEST(BezierPathTest, ExplicitSegmentsAreUsedAsGiven) {
+    // A square whose controls sit on the edges, so every segment is a straight line.
+    const std::vector<BezierSegment> segments = {
+        {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}},
+        {{4, 0, 0}, {4, 0, 1}, {4, 0, 3}},
+        {{4, 0, 4}, {3, 0, 4}, {1, 0, 4}},
+        {{0, 0, 4}, {0, 0, 3}, {0, 0, 1}},
+    };
+    const BezierPath path(segments);
+    EXPECT_TRUE(VecNear(path.Evaluate(0, 0.5f), {2, 0, 0}, 1e-6f));
+    EXPECT_TRUE(VecNear(path.Evaluate(3, 1), {0, 0, 0}, 1e-6f));
+    const VertexPath vertexPath(path, 0.25f);
+    EXPECT_NEAR(vertexPath.Length(), 16.0f, 1e-3f);
+    EXPECT_TRUE(VecNear(vertexPath.GetPointAtDistance(6), {4, 0, 2}, 1e-3f));
+    EXPECT_TRUE(VecNear(vertexPath.GetDirectionAtDistance(6), {0, 0, 1}, 1e-3f));
+}
+
+class VertexPathCircleTest : public ::testing::Test {
+protected:
+    BezierPath bezier{CircleAnchors()};
+    VertexPath path{bezier};
+};
+
+TEST_F(VertexPathCircleTest, LengthAndSpacing) {
+    EXPECT_NEAR(path.Length(), kTwoPi * kRadius, kTwoPi * kRadius * 0.01f);
+    EXPECT_GE(path.VertexCount(), static_cast<std::size_t>(path.Length() / 0.5f));
+    const std::vector<glm::vec3>& vertices = path.Vertices();
+    const float even = path.Length() / static_cast<float>(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const float edge = glm::length(vertices[(i + 1) % vertices.size()] - vertices[i]);
+        EXPECT_LE(edge, 0.5f);
+        EXPECT_NEAR(edge, even, even * 0.01f) << "edge " << i;
+    }
+    EXPECT_TRUE(VecNear(path.Up(), {0, 1, 0}, 1e-5f));
+}
+
+TEST_F(VertexPathCircleTest, DistancesWrapRoundTheLoop) {
+    const float length = path.Length();
+    const glm::vec3 start = path.GetPointAtDistance(0);
+    EXPECT_TRUE(VecNear(start, CircleAnchors()[0], 1e-5f));
+    EXPECT_TRUE(VecNear(path.GetPointAtDistance(length), start, 1e-4f));
+    EXPECT_TRUE(VecNear(path.GetPointAtDistance(-length), start, 1e-4f));
+    for (float d : {0.3f, 7.7f, length * 0.5f, length - 0.01f}) {
+        for (int k : {-3, -1, 1, 2, 10}) {
+            EXPECT_TRUE(VecNear(path.GetPointAtDistance(d + static_cast<float>(k) * length), path.GetPointAtDistance(d),
+                                2e-3f))
+                << "d " << d << " k " << k;
+        }
+    }
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        EXPECT_TRUE(VecNear(path.GetPointAtDistance(bad), start, 1e-5f));
+    }
+}
+
+TEST_F(VertexPathCircleTest, PointsFollowTheCurve) {
+    for (float d = 0; d < path.Length(); d += 1.37f) {
+        EXPECT_TRUE(VecNear(path.GetPointAtDistance(d), OnCircle(d), 0.05f)) << "d " << d;
+    }
+}
+
+TEST_F(VertexPathCircleTest, RotationFacesTheDirectionOfTravel) {
+    for (float d : {0.0f, 2.0f, 15.7f, 31.0f, 50.0f, path.Length() - 0.1f}) {
+        const glm::vec3 direction = path.GetDirectionAtDistance(d);
+        const glm::vec3 tangent = glm::normalize(path.GetPointAtDistance(d + 0.05f) - path.GetPointAtDistance(d - 0.05f));
+        EXPECT_NEAR(glm::length(direction), 1.0f, 1e-5f);
+        EXPECT_GT(glm::dot(direction, tangent), 0.999f) << "d " << d;
+        const glm::quat rotation = path.GetRotationAtDistance(d);
+        EXPECT_TRUE(VecNear(rotation * glm::vec3(0, 0, 1), direction, 1e-4f)) << "d " << d;
+        EXPECT_TRUE(VecNear(rotation * glm::vec3(0, 1, 0), {0, 1, 0}, 1e-4f)) << "d " << d;
+    }
+}
+
+TEST_F(VertexPathCircleTest, ClosestDistanceAlongPath) {
+    const float length = path.Length();
+    for (float d = 0.25f; d < length; d += 3.1f) {
+        EXPECT_NEAR(path.GetClosestDistanceAlongPath(path.GetPointAtDistance(d)), d, 1e-3f) << "d " << d;
+    }
+    struct OffPath {
+        glm::vec3 point;
+        float expectedDistance;
+    };
+    const float quarter = length / 4;
+    const std::vector<OffPath> cases = {
+        {{2 * kRadius, 0, 0}, 0},
+        {{0, 5, 3 * kRadius}, quarter},                  // above and outside
+        {{-0.5f * kRadius, 0, 0}, 2 * quarter},          // inside the loop
+        {{0.7f * kRadius, 0, -0.7f * kRadius}, 3.5f * quarter},
+    };
+    for (const OffPath& c : cases) {
+        const float found = path.GetClosestDistanceAlongPath(c.point);
+        EXPECT_GE(found, 0.0f);
+        EXPECT_LT(found, length);
+        const float error = std::fmod(std::fabs(found - c.expectedDistance), length);
+        EXPECT_LT(std::min(error, length - error), 0.5f) << "point " << c.point.x << ", " << c.point.z;
+        const glm::vec3 closest = path.GetClosestPointOnPath(c.point);
+        EXPECT_TRUE(VecNear(closest, path.GetPointAtDistance(found), 1e-3f));
+        EXPECT_NEAR(glm::length(glm::vec3(closest.x, 0, closest.z)), kRadius, 0.05f);
+    }
+}
+
+TEST_F(VertexPathCircleTest, EndOfPathInstructions) {
+    const float length = path.Length();
+    const glm::vec3 start = path.GetPointAtDistance(0);
+    EXPECT_TRUE(VecNear(path.GetPointAtDistance(-5, EndOfPathInstruction::Stop), start, 1e-5f));
+    EXPECT_TRUE(VecNear(path.GetPointAtDistance(length + 5, EndOfPathInstruction::Stop), start, 1e-3f));
+    EXPECT_TRUE(VecNear(path.GetPointAtDistance(12, EndOfPathInstruction::Stop), path.GetPointAtDistance(12), 0));
+    EXPECT_TRUE(VecNear(path.GetPointAtDistance(length + 5, EndOfPathInstruction::Loop), path.GetPointAtDistance(5),
+                        1e-3f));
+    for (float x : {3.0f, 20.0f}) {
+        EXPECT_TRUE(VecNear(path.GetPointAtDistance(length + x, EndOfPathInstruction::Reverse),
+                            path.GetPointAtDistance(length - x), 1e-3f));
+        EXPECT_TRUE(VecNear(path.GetDirectionAtDistance(length + x, EndOfPathInstruction::Reverse),
+                            -path.GetDirectionAtDistance(length - x), 1e-3f));
+        EXPECT_TRUE(VecNear(path.GetPointAtDistance(2 * length + x, EndOfPathInstruction::Reverse),
+                            path.GetPointAtDistance(x), 2e-3f));
+        EXPECT_TRUE(VecNear(path.GetRotationAtDistance(length + x, EndOfPathInstruction::Reverse) * glm::vec3(0, 0, 1),
+                            -path.GetDirectionAtDistance(length - x), 1e-3f));
+    }
+}
+
+TEST(VertexPathTest, RejectsBadSpacingAndEmptyPaths) {
+    const BezierPath circle(CircleAnchors());
+    for (float spacing : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          1e-6f}) {
+        EXPECT_THROW(VertexPath(circle, spacing), std::invalid_argument) << "spacing " << spacing;
+    }
+    const BezierPath collapsed(std::vector<glm::vec3>{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
+    EXPECT_THROW(VertexPath{collapsed}, std::invalid_argument);
+}
+
+TEST(VertexPathTest, OtherLoopShapes) {
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> anchors;
+        float expectedLength;
+        glm::vec3 expectedUp;
+    };
+    const std::vector<Case> cases = {
+        {"two anchors run there and back", {{0, 0, 0}, {6, 0, 0}}, 12, {0, 1, 0}},
+        {"vertical loop", {{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}, kTwoPi * 5, {0, 0, 1}},
+        {"clockwise loop still has up +y", {{5, 0, 0}, {0, 0, -5}, {-5, 0, 0}, {0, 0, 5}}, kTwoPi * 5, {0, 1, 0}},
+        {"coarse spacing keeps a usable loop", {{0, 0, 0}, {0.3f, 0, 0}, {0.3f, 0, 0.3f}}, -1, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const VertexPath path(BezierPath(c.anchors), 0.5f);
+        if (c.expectedLength > 0) {
+            EXPECT_NEAR(path.Length(), c.expectedLength, c.expectedLength * 0.01f) << c.what;
+        }
+        EXPECT_GE(path.VertexCount(), 4u) << c.what;
+        EXPECT_TRUE(VecNear(path.Up(), c.expectedUp, 1e-4f)) << c.what;
+        for (float d = 0; d < path.Length(); d += path.Length() / 37) {
+            const glm::quat rotation = path.GetRotationAtDistance(d);
+            ASSERT_FALSE(std::isnan(rotation.x) || std::isnan(rotation.y) || std::isnan(rotation.z) ||
+                         std::isnan(rotation.w))
+                << c.what;
+            EXPECT_TRUE(VecNear(rotation * glm::vec3(0, 0, 1), path.GetDirectionAtDistance(d), 1e-4f)) << c.what;
+        }
+    }
+    const VertexPath overridden(BezierPath(CircleAnchors()), 0.5f, {0, 0, 2});
+    EXPECT_TRUE(VecNear(overridden.Up(), {0, 0, 1}, 1e-6f));
+}
+
+}  // namespace

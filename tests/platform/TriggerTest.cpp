@@ -1,0 +1,439 @@
+// Tests for trigger volumes: BoxCollider, SphereCollider and the TriggerSystem's enter / stay / exit
+// reports, driven through World::Step (one physics step per 0.02 s frame).
+#include "platform/TriggerSystem.h"
+
+#include <algorithm>
+#include <set>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/BoxCollider.h"
+#include "platform/Engine.h"
+#include "platform/SphereCollider.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = 0.02f;  // exactly one physics step per frame
+
+struct Call {
+  char kind;  // 'E'nter, 'S'tay, e'X'it
+  std::string self;
+  std::string other;
+  const Collider* otherCollider;
+  int selfIndex;
+  int otherIndex;
+};
+
+// Writes every trigger callback its object gets into a shared log.
+class Recorder : public Component {
+ public:
+  std::vector<Call>* log = nullptr;
+  std::string label;  // tells several recorders on one object apart
+  int index = -1;
+  void OnTriggerEnter(Collider& o) override { Add('E', o); }
+  void OnTriggerStay(Collider& o) override { Add('S', o); }
+  void OnTriggerExit(Collider& o) override { Add('X', o); }
+
+ private:
+  void Add(char kind, Collider& o) {
+    const Recorder* r = o.GetGameObject().GetComponent<Recorder>();
+    log->push_back({kind, GetGameObject().name + label, o.GetGameObject().name, &o, index, r ? r->index : -1});
+  }
+};
+
+class Thrower : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override { throw std::runtime_error("trigger callback failed on purpose"); }
+};
+
+enum class Shape { Box, Sphere };
+
+// A collider on a new object at `pos`; `extent` is the box size (all axes) or the sphere radius.
+Collider& AddCollider(GameObject& o, Shape shape, float extent, bool trigger) {
+  Collider* c;
+  if (shape == Shape::Box) {
+    auto& b = o.AddComponent<BoxCollider>();
+    b.size = glm::vec3(extent);
+    c = &b;
+  } else {
+    auto& s = o.AddComponent<SphereCollider>();
+    s.radius = extent;
+    c = &s;
+  }
+  c->isTrigger = trigger;
+  return *c;
+}
+
+GameObject& MakeBody(World& w, std::vector<Call>& log, const std::string& name, glm::vec3 pos, Shape shape,
+                     float extent, bool trigger, Transform* parent = nullptr) {
+  GameObject& o = w.CreateObject(name, parent);
+  o.GetTransform().SetPosition(pos);
+  AddCollider(o, shape, extent, trigger);
+  o.AddComponent<Recorder>().log = &log;
+  return o;
+}
+
+// The kinds of calls `self` received, one character per step ('.' when none).
+char KindFor(const std::vector<Call>& log, const std::string& self) {
+  for (const Call& c : log)
+    if (c.self == self) return c.kind;
+  return '.';
+}
+
+std::string Kinds(const std::vector<Call>& log) {
+  std::string s;
+  for (const Call& c : log) s += c.self + ":" + c.kind + ":" + c.other + " ";
+  return s;
+}
+
+TEST(TriggerTest, EnterStayExitSequences) {
+  struct Case {
+    const char* what;
+    Shape zoneShape;
+    float zoneExtent;
+    bool zoneTrigger;
+    Shape moverShape;
+    float moverExtent;
+    bool moverTrigger;
+    glm::vec3 zoneScale;
+    glm::vec3 zoneCenter;
+    float moverZ;
+    const char* expected;  // per step, for both sides; the mover goes from x = -3 to 3 in steps of 0.5
+  };
+  const glm::vec3 one(1), none(0);
+  const std::vector<Case> cases = {
+      {"trigger box, sphere passes", Shape::Box, 2, true, Shape::Sphere, 0.5f, false, one, none, 0, "...ESSSSSSX.."},
+      {"trigger sphere, box passes", Shape::Sphere, 1, true, Shape::Box, 1, false, one, none, 0, "...ESSSSSSX.."},
+      {"moving trigger, plain box", Shape::Box, 2, false, Shape::Sphere, 0.5f, true, one, none, 0, "...ESSSSSSX.."},
+      {"two trigger spheres", Shape::Sphere, 1, true, Shape::Sphere, 0.5f, true, one, none, 0, "...ESSSSSSX.."},
+      {"two trigger boxes", Shape::Box, 2, true, Shape::Box, 1, true, one, none, 0, "...ESSSSSSX.."},
+      {"two plain colliders never report", Shape::Box, 2, false, Shape::Sphere, 0.5f, false, one, none, 0,
+       "............."},
+      {"passing beside the zone", Shape::Box, 2, true, Shape::Sphere, 0.5f, false, one, none, 1.6f, "............."},
+      {"zone scaled by two", Shape::Box, 1, true, Shape::Sphere, 0.5f, false, glm::vec3(2), none, 0, "...ESSSSSSX.."},
+      {"sphere zone, largest scale axis", Shape::Sphere, 0.5f, true, Shape::Sphere, 0.5f, false, {1, 2, 0.5f}, none,
+       0, "...ESSSSSSX.."},
+      {"zone center offset", Shape::Box, 2, true, Shape::Sphere, 0.5f, false, one, {1, 0, 0}, 0, ".....ESSSSSSX"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<Call> log;
+    GameObject& zone = MakeBody(w, log, "Zone", {0, 0, 0}, k.zoneShape, k.zoneExtent, k.zoneTrigger);
+    zone.GetTransform().SetLocalScale(k.zoneScale);
+    zone.GetComponent<Collider>()->center = k.zoneCenter;
+    GameObject& mover = MakeBody(w, log, "Mover", {-3, 0, k.moverZ}, k.moverShape, k.moverExtent, k.moverTrigger);
+    std::string zoneSeen, moverSeen;
+    for (int i = 0; i <= 12; ++i) {
+      mover.GetTransform().SetPosition({-3 + 0.5f * static_cast<float>(i), 0, k.moverZ});
+      log.clear();
+      w.Step(kStep);
+      ASSERT_LE(log.size(), 2u) << Kinds(log);
+      zoneSeen += KindFor(log, "Zone");
+      moverSeen += KindFor(log, "Mover");
+    }
+    EXPECT_EQ(zoneSeen, k.expected);
+    EXPECT_EQ(moverSeen, k.expected);
+    EXPECT_EQ(w.FailureCount(), 0u);
+  }
+}
+
+TEST(TriggerTest, BothSidesGetTheOtherColliderInComponentOrder) {
+  World w;
+  std::vector<Call> log;
+  GameObject& parent = w.CreateObject("Parent");
+  parent.AddComponent<Recorder>().log = &log;
+  GameObject& zone = MakeBody(w, log, "Zone", {0, 0, 0}, Shape::Box, 2, true, &parent.GetTransform());
+  zone.AddComponent<Thrower>();
+  auto& second = zone.AddComponent<Recorder>();
+  second.log = &log;
+  second.label = "/second";
+  auto& off = zone.AddComponent<Recorder>();
+  off.log = &log;
+  off.label = "/off";
+  off.SetEnabled(false);
+  GameObject& mover = MakeBody(w, log, "Mover", {0.5f, 0, 0}, Shape::Sphere, 0.5f, false);
+
+  w.Step(kStep);
+  ASSERT_EQ(log.size(), 3u) << Kinds(log);
+  EXPECT_EQ(log[0].self, "Zone");
+  EXPECT_EQ(log[0].otherCollider, mover.GetComponent<Collider>());
+  EXPECT_EQ(log[1].self, "Zone/second");  // the throw before it ended only its own call
+  EXPECT_EQ(log[1].otherCollider, mover.GetComponent<Collider>());
+  EXPECT_EQ(log[2].self, "Mover");
+  EXPECT_EQ(log[2].otherCollider, zone.GetComponent<Collider>());
+  EXPECT_EQ(w.FailureCount(), 1u);
+  EXPECT_EQ(w.GetSystem<TriggerSystem>().PairCount(), 1);
+}
+
+TEST(TriggerTest, SideThatLeavesIsDroppedWithoutExitAndEntersAgain) {
+  struct Case {
+    const char* what;
+    void (*leave)(GameObject& zone, GameObject& mover, bool leaving);
+  };
+  const std::vector<Case> cases = {
+      {"mover collider disabled",
+       [](GameObject&, GameObject& m, bool leaving) { m.GetComponent<Collider>()->SetEnabled(!leaving); }},
+      {"zone collider disabled",
+       [](GameObject& z, GameObject&, bool leaving) { z.GetComponent<Collider>()->SetEnabled(!leaving); }},
+      {"mover object deactivated", [](GameObject&, GameObject& m, bool leaving) { m.SetActive(!leaving); }},
+      {"zone's parent deactivated",
+       [](GameObject& z, GameObject&, bool leaving) { z.GetTransform().GetParent()->GetGameObject().SetActive(!leaving); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<Call> log;
+    GameObject& holder = w.CreateObject("Holder");
+    GameObject& zone = MakeBody(w, log, "Zone", {0, 0, 0}, Shape::Box, 2, true, &holder.GetTransform());
+    GameObject& mover = MakeBody(w, log, "Mover", {0.2f, 0, 0}, Shape::Sphere, 0.5f, false);
+    std::string zoneSeen, moverSeen;
+    auto step = [&] {
+      log.clear();
+      w.Step(kStep);
+      zoneSeen += KindFor(log, "Zone");
+      moverSeen += KindFor(log, "Mover");
+    };
+    step();
+    k.leave(zone, mover, true);
+    step();
+    EXPECT_EQ(w.GetSystem<TriggerSystem>().PairCount(), 0);
+    step();
+    k.leave(zone, mover, false);
+    step();
+    step();
+    EXPECT_EQ(zoneSeen, "E..ES");
+    EXPECT_EQ(moverSeen, "E..ES");
+  }
+}
+
+TEST(TriggerTest, DestroyedInsideGivesNoExit) {
+  for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
+    World w;
+    std::vector<Call> log;
+    MakeBody(w, log, "Zone", {0, 0, 0}, Shape::Box, 2, true);
+    GameObject& mover = MakeBody(w, log, "Mover", {0, 0, 0}, Shape::Sphere, 0.5f, false);
+    std::string zoneSeen;
+    for (int i = 0; i < 4; ++i) {
+      if (i == 1) {
+        if (immediate)
+          w.DestroyImmediate(mover);
+        else
+          w.Destroy(mover);  // still there for this frame's physics step
+      }
+      log.clear();
+      w.Step(kStep);
+      zoneSeen += KindFor(log, "Zone");
+    }
+    EXPECT_EQ(zoneSeen, immediate ? "E..." : "ES..");
+    EXPECT_EQ(w.GetSystem<TriggerSystem>().PairCount(), 0);
+    EXPECT_EQ(w.FailureCount(), 0u);
+  }
+}
+
+// Takes whatever touches its object out of the game, the way a pickup zone would.
+class Collector : public Component {
+ public:
+  int mode = 0;  // 0: Destroy, 1: DestroyImmediate, 2: SetActive(false)
+  void OnTriggerEnter(Collider& other) override {
+    GameObject& o = other.GetGameObject();
+    if (mode == 0) GetWorld().Destroy(o);
+    if (mode == 1) GetWorld().DestroyImmediate(o);
+    if (mode == 2) o.SetActive(false);
+  }
+};
+
+TEST(TriggerTest, CallbackThatRemovesTheOtherObject) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<std::string> firstStep;  // self:kind:other
+  };
+  const std::vector<Case> cases = {
+      // Destroy waits for the end of the frame, so everything of this step still happens.
+      {"Destroy", 0, {"Zone1:E:Package", "Package:E:Zone1", "Zone2:E:Package", "Package:E:Zone2"}},
+      // Gone at once: the package's side and its other pair are skipped.
+      {"DestroyImmediate", 1, {"Zone1:E:Package"}},
+      // Inactive: its own components hear nothing more; the collider still exists for this step.
+      {"SetActive(false)", 2, {"Zone1:E:Package", "Zone2:E:Package"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<Call> log;
+    GameObject& zone1 = MakeBody(w, log, "Zone1", {-1.2f, 0, 0}, Shape::Box, 2, true);
+    zone1.AddComponent<Collector>().mode = k.mode;
+    MakeBody(w, log, "Zone2", {1.2f, 0, 0}, Shape::Box, 2, true);
+    MakeBody(w, log, "Package", {0, 0, 0}, Shape::Sphere, 0.5f, false);
+    w.Step(kStep);
+    std::vector<std::string> seen;
+    for (const Call& c : log) seen.push_back(c.self + ":" + c.kind + ":" + c.other);
+    EXPECT_EQ(seen, k.firstStep);
+    log.clear();
+    w.Step(kStep);
+    w.Step(kStep);
+    EXPECT_TRUE(log.empty()) << Kinds(log);
+    EXPECT_EQ(w.GetSystem<TriggerSystem>().PairCount(), 0);
+    EXPECT_EQ(w.FailureCount(), 0u);
+  }
+}
+
+TEST(TriggerTest, TurnedBoxOnlyEntersWhenTheVolumesMeet) {
+  // A 2 x 2 box turned 45 degrees about y: its bounds reach 1.41 along x and z, its corners do not
+  // reach the diagonal point (1.1, 0, 1.1).
+  for (Shape moverShape : {Shape::Sphere, Shape::Box}) {
+    SCOPED_TRACE(moverShape == Shape::Box ? "box" : "sphere");
+    World w;
+    std::vector<Call> log;
+    GameObject& zone = MakeBody(w, log, "Zone", {0, 0, 0}, Shape::Box, 2, true);
+    zone.GetTransform().SetEulerAngles({0, 45, 0});
+    GameObject& mover = MakeBody(w, log, "Mover", {1.1f, 0, 1.1f}, moverShape, moverShape == Shape::Box ? 0.4f : 0.2f,
+                                 false);
+    const Aabb a = zone.GetComponent<Collider>()->WorldBounds();
+    const Aabb b = mover.GetComponent<Collider>()->WorldBounds();
+    ASSERT_TRUE(Overlaps(a, b));
+    for (int i = 0; i < 3; ++i) w.Step(kStep);
+    EXPECT_TRUE(log.empty()) << Kinds(log);
+    mover.GetTransform().SetPosition({0.6f, 0, 0.6f});
+    w.Step(kStep);
+    EXPECT_EQ(KindFor(log, "Zone"), 'E');
+  }
+}
+
+TEST(TriggerTest, TemplatesAreInertAndTheirCopiesReport) {
+  World w;
+  std::vector<Call> log;
+  MakeBody(w, log, "Zone", {0, 0, 0}, Shape::Box, 2, true);
+  GameObject& templ = w.CreateTemplate("Package");
+  AddCollider(templ, Shape::Sphere, 0.5f, false);
+  templ.AddComponent<Recorder>().log = &log;
+  w.Step(kStep);
+  EXPECT_TRUE(log.empty()) << Kinds(log);
+  GameObject& copy = w.Instantiate(templ, {0.5f, 0, 0}, glm::quat(1, 0, 0, 0));
+  w.Step(kStep);
+  ASSERT_EQ(log.size(), 2u) << Kinds(log);
+  EXPECT_EQ(log[0].otherCollider, copy.GetComponent<Collider>());
+  EXPECT_EQ(log[1].self, "Package(Clone)");
+}
+
+TEST(TriggerTest, OverlapSphereAndDump) {
+  World w;
+  std::vector<Call> log;
+  GameObject& box = MakeBody(w, log, "Box", {0, 0, 0}, Shape::Box, 2, false);
+  GameObject& ball = MakeBody(w, log, "Ball", {3, 0, 0}, Shape::Sphere, 0.5f, true);
+  GameObject& off = MakeBody(w, log, "Off", {0, 0, 0}, Shape::Box, 2, true);
+  off.GetComponent<Collider>()->SetEnabled(false);
+  auto& triggers = w.GetSystem<TriggerSystem>();
+  EXPECT_EQ(triggers.OverlapSphere({0, 0, 0}, 0.5f), std::vector<Collider*>{box.GetComponent<Collider>()});
+  // Reaches the ball's surface exactly: touching counts.
+  EXPECT_EQ(triggers.OverlapSphere({0, 0, 0}, 2.5f),
+            (std::vector<Collider*>{box.GetComponent<Collider>(), ball.GetComponent<Collider>()}));
+  EXPECT_TRUE(triggers.OverlapSphere({0, 5, 0}, 1).empty());
+
+  nlohmann::json boxDump, ballDump;
+  box.GetComponent<Collider>()->Dump(boxDump);
+  ball.GetComponent<Collider>()->Dump(ballDump);
+  EXPECT_EQ(boxDump, nlohmann::json::parse(R"({"isTrigger":false,"center":[0,0,0],"size":[2,2,2]})"));
+  EXPECT_EQ(ballDump, nlohmann::json::parse(R"({"isTrigger":true,"center":[0,0,0],"radius":0.5})"));
+}
+
+TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
+  WorldConfig config;
+  config.seed = 7;
+  World w(config);
+  Random& rnd = w.random();
+  std::vector<Call> log;
+  struct Body {
+    GameObject* object;
+    Collider* collider;
+    glm::vec3 velocity{0};
+  };
+  std::vector<Body> bodies;
+  auto add = [&](bool moving) {
+    const int index = static_cast<int>(bodies.size());
+    const glm::vec3 pos(rnd.Range(-20.0f, 20.0f), rnd.Range(-1.0f, 1.0f), rnd.Range(-20.0f, 20.0f));
+    const Shape shape = rnd.Range(0, 2) == 0 ? Shape::Box : Shape::Sphere;
+    const bool trigger = moving ? rnd.Range(0, 10) < 7 : rnd.Range(0, 3) == 0;
+    GameObject& o = MakeBody(w, log, "Body" + std::to_string(index), pos, shape, rnd.Range(0.5f, 2.5f), trigger);
+    o.GetTransform().SetEulerAngles({rnd.Range(0.0f, 90.0f), rnd.Range(0.0f, 360.0f), 0});
+    o.GetComponent<Recorder>()->index = index;
+    Body b{&o, o.GetComponent<Collider>()};
+    if (moving) b.velocity = {rnd.Range(-0.4f, 0.4f), 0, rnd.Range(-0.4f, 0.4f)};
+    bodies.push_back(b);
+  };
+  for (int i = 0; i < 300; ++i) add(false);
+  for (int i = 0; i < 10; ++i) add(true);
+
+  std::set<std::pair<int, int>> last;
+  int entersSeen = 0, dropsSeen = 0;
+  const int n = static_cast<int>(bodies.size());
+  for (int step = 0; step < 300; ++step) {
+    for (Body& b : bodies) {
+      if (b.velocity == glm::vec3(0)) continue;
+      glm::vec3 p = b.object->GetTransform().GetPosition() + b.velocity;
+      for (int axis : {0, 2})
+        if (std::abs(p[axis]) > 21) b.velocity[axis] = -b.velocity[axis];
+      b.object->GetTransform().SetPosition(p);
+    }
+    // Now and then something switches off or back on.
+    if (rnd.Range(0, 4) == 0) {
+      Body& b = bodies.at(static_cast<std::size_t>(rnd.Range(0, n)));
+      if (rnd.Range(0, 2) == 0)
+        b.collider->SetEnabled(!b.collider->IsEnabled());
+      else
+        b.object->SetActive(!b.object->IsActiveSelf());
+    }
+
+    auto candidate = [&](int i) { return bodies[static_cast<std::size_t>(i)].collider->IsActiveAndEnabled(); };
+    std::vector<ColliderShape> shapes;
+    for (const Body& b : bodies) shapes.push_back(b.collider->WorldShape());
+    std::set<std::pair<int, int>> now;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        const auto& a = bodies[static_cast<std::size_t>(i)];
+        const auto& b = bodies[static_cast<std::size_t>(j)];
+        if (candidate(i) && candidate(j) && (a.collider->isTrigger || b.collider->isTrigger) &&
+            Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
+          now.insert({i, j});
+      }
+    std::vector<std::tuple<char, int, int>> expected;
+    auto both = [&](char kind, std::pair<int, int> p) {
+      expected.emplace_back(kind, p.first, p.second);
+      expected.emplace_back(kind, p.second, p.first);
+    };
+    for (auto p : now)
+      if (!last.count(p)) both('E', p), ++entersSeen;
+    for (auto p : now)
+      if (last.count(p)) both('S', p);
+    for (auto p : last)
+      if (!now.count(p)) {
+        if (candidate(p.first) && candidate(p.second))
+          both('X', p);
+        else
+          ++dropsSeen;
+      }
+    last = now;
+
+    log.clear();
+    w.Step(kStep);
+    std::vector<std::tuple<char, int, int>> got;
+    for (const Call& c : log) got.emplace_back(c.kind, c.selfIndex, c.otherIndex);
+    ASSERT_EQ(got, expected) << "step " << step;
+    ASSERT_EQ(w.GetSystem<TriggerSystem>().PairCount(), static_cast<int>(now.size()));
+  }
+  // The run must have exercised what it claims to check.
+  EXPECT_GT(entersSeen, 100);
+  EXPECT_GT(dropsSeen, 0);
+}
+
+}  // namespace
