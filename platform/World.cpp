@@ -55,6 +55,8 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
+  // Component destructors may ask for the current world; afterwards the one that was running stays.
+  World* const running = current == this ? nullptr : current;
   current = this;
   // Routines first: their frames may hold handles, never raw pointers, so order is otherwise free.
   for (auto& r : routines)
@@ -67,7 +69,7 @@ World::~World() {
   }
   objects.clear();
   systems.clear();
-  current = nullptr;
+  current = running;
 }
 
 World& World::Current() {

@@ -50,7 +50,7 @@ TEST(FailureTest, ThrowingUpdateEndsOnlyThatCall) {
          List<int> l{1, 2, 3};
          (void)l[3];
        },
-       "out of range"},
+       "index 3"},
       {"List negative index", [](BadUpdate&) { (void)List<int>{1}.At(-1); }, "index -1"},
       {"back() of an empty List", [](BadUpdate&) { (void)List<int>().back(); }, "empty"},
       {"handle to a destroyed object",

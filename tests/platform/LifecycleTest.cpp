@@ -399,4 +399,16 @@ TEST(LifecycleTest, PauseAndQuitReachAwakeComponentsAndQuitSavesPrefs) {
   EXPECT_EQ(w.time.frameCount, 1) << "nothing runs after Quit";
 }
 
+TEST(LifecycleTest, CurrentWorldIsTheOneRunning) {
+  World a;
+  EXPECT_EQ(&World::Current(), &a);
+  {
+    World b;
+    EXPECT_EQ(&World::Current(), &b) << "a new world is the current one";
+    a.Step(kFrame);
+    EXPECT_EQ(&World::Current(), &a) << "a frame makes its world current";
+  }
+  EXPECT_EQ(World::CurrentOrNull(), &a) << "destroying another world leaves the running one current";
+}
+
 }  // namespace

@@ -1,0 +1,43 @@
+// BallMovement: per-frame trailing of a stack point (x and z only) and turning with the path.
+#include "delivery/BallMovement.h"
+
+#include <nlohmann/json.hpp>
+
+#include "delivery/BoxPool.h"
+#include "platform/PathFollower.h"
+
+void BallMovement::Start() {
+  engine::World& world = GetWorld();
+  path = world.FindObjectOfType<engine::PathCreator>();
+  boxPool = world.FindObjectOfType<BoxPool>();
+}
+
+void BallMovement::Update() {
+  engine::World& world = GetWorld();
+  engine::GameObject& self = GetGameObject();
+  if (!followedCube.Valid()) {
+    // The carrier is gone: the object goes back to the depot pool, whatever kind it is.
+    self.SetActive(false);
+    boxPool->_Pool.push_back(engine::Ref<engine::GameObject>(self));
+    world.Destroy(*this);
+    return;
+  }
+  engine::Transform& t = GetTransform();
+  const glm::vec3 current = t.GetPosition();
+  const glm::vec3 followed = followedCube->GetPosition();
+  // Height stays as it is: only loading and unloading tweens move cargo vertically.
+  const glm::vec3 target(followed.x, current.y, followed.z);
+  const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
+  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, smoothTime, engine::math::kInfinity,
+                                         world.time.deltaTime));
+
+  if (!motor.Valid() || !path.Valid()) return;
+  engine::Transform* root = motor->GetParent();
+  if (root == nullptr)
+    throw engine::SceneContentError("BallMovement on \"" + self.name + "\": motor \"" + motor->GetGameObject().name +
+                                    "\" has no parent; the motor root with the PathFollower must hold it");
+  const auto& follower = root->GetGameObject().GetComponentChecked<engine::PathFollower>();
+  t.SetRotation(path->Path().GetRotationAtDistance(follower.distanceTravelled, follower.endOfPathInstruction));
+}
+
+void BallMovement::Dump(nlohmann::json& out) const { out["index"] = index; }
