@@ -307,6 +307,8 @@ void ReportPerFrame(benchmark::State& state, World& w) {
       benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   const auto* tweens = w.FindSystem<engine::TweenSystem>();
   state.counters["tweens"] = tweens ? tweens->ActiveCount() : 0;
+  const auto* triggers = w.FindSystem<engine::TriggerSystem>();
+  state.counters["trigger_pairs"] = triggers ? triggers->PairCount() : 0;
 }
 
 // --- the benchmarks ----------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 //   1. Input: queued pointer events are applied (at most one press or release per frame).
 //   2. Time: frameCount += 1, deltaTime = dt, time += dt (time is the game time of this frame).
 //   3. Start: every component enabled since the last frame and never started gets Start(),
-//      in the order it was enabled. Components enabled during a Start get theirs in this phase too.
+//      in the order it was enabled. Components enabled during a Start get theirs in this phase
+//      too, and so take part in the rest of this frame.
 //   4. Physics steps: the accumulator gains dt; for each whole step of 0.02 s: FixedUpdate() of
 //      every started component, then the trigger volumes (enter, stay, leave callbacks).
 //   5. UI: presses and releases on overlay buttons; a click calls the button's actions.
@@ -19,8 +20,8 @@
 // WHAT A NEW COMPONENT SEES. AddComponent and Instantiate wake components at once on an active
 // object: Awake(), then OnEnable(). On an inactive object they wake when it first becomes active.
 // Scene builders and Instantiate set values before anything wakes. Start() comes in phase 3 of
-// the next frame, and so does the first Update(): a component made during frame N never gets
-// Update() in frame N. A routine started in frame N runs at once up to its first wait and is
+// the next frame, and so does the first Update(): a component made during frame N (after that
+// frame's Start phase) never gets Update() in frame N. A routine started in frame N runs at once up to its first wait and is
 // resumed no earlier than frame N+1, however short the wait. Destroy(x) takes effect in phase 10
 // (or after its delay); until then x is still valid. Deactivating an object does not stop its
 // routines; destroying the component that owns them does.

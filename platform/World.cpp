@@ -139,6 +139,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   std::vector<ObjectId*> refs;
   std::map<ObjectId, ObjectId> remap;
   GameObject* root = nullptr;
+  const std::size_t firstNew = objects.size();
   ++deferWake;
   {
     std::vector<ObjectId*>* saved = CloneRefTracker::active;
@@ -148,6 +149,11 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     } catch (...) {
       CloneRefTracker::active = saved;
       --deferWake;
+      // Take the half-made copy out again; nothing in it has woken, so no game code runs.
+      if (objects.size() > firstNew) {
+        DestroyNow(*objects[firstNew]);
+        if (callDepth == 0) CompactLists();
+      }
       throw;
     }
     CloneRefTracker::active = saved;

@@ -93,6 +93,7 @@ class World {
   void Destroy(Component& component, float delay = 0);
   void Destroy(Ref<GameObject> object, float delay = 0);
   // Destroys at once, calling OnDisable/OnDestroy; meant for tools and tests, not game callbacks.
+  // Called from a callback anyway, handles go empty at once but the memory waits for the frame's end.
   void DestroyImmediate(GameObject& object);
   void DestroyImmediate(Component& component);
   void DontDestroyOnLoad(GameObject& object);

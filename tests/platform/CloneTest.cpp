@@ -1,9 +1,11 @@
 // Tests for templates and World::Instantiate: the deep copy of a hierarchy, handle remapping inside
 // the copy, inert templates, and when and where a copy wakes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 
@@ -258,6 +260,29 @@ TEST(CloneTest, InstantiateUnderATemplateMakesATemplate) {
   EXPECT_TRUE(c.Child("Cab").IsTemplate());
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(w.Find("Truck(Clone)"), nullptr);
+}
+
+// A component that cannot be copied makes Instantiate fail as a whole, leaving nothing behind.
+TEST(CloneTest, UncopyableComponentFailsTheWholeInstantiate) {
+  struct Owning : Component {
+    std::unique_ptr<int> data = std::make_unique<int>(1);
+  };
+  World w;
+  GameObject& templ = w.CreateTemplate("Crate");
+  templ.AddComponent<Part>();
+  w.CreateObject("Lid", &templ.GetTransform()).AddComponent<Owning>();
+  GameObject& shelf = w.CreateObject("Shelf");
+  const std::size_t before = w.ObjectCount();
+  try {
+    w.Instantiate(templ, &shelf.GetTransform());
+    ADD_FAILURE() << "no exception";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Owning"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(w.ObjectCount(), before);
+  EXPECT_EQ(shelf.GetTransform().ChildCount(), 0);
+  EXPECT_EQ(w.FindObjectOfType<Part>(true), nullptr);
+  w.Step(kFrame);
 }
 
 }  // namespace

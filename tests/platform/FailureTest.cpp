@@ -1,13 +1,13 @@
 // Tests for the failure convention: an exception thrown by game code ends only the callback it was
 // thrown in, is counted, and is reported through World::failureLog; the frame and the rest go on.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 

@@ -1,11 +1,11 @@
 // Tests for handles (Ref<T>) and destruction: deferred and delayed Destroy, DestroyImmediate,
 // removing one component, slot reuse, and what using a dead handle does.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 
@@ -52,12 +52,10 @@ TEST(HandleTest, DestroyTakesEffectAtTheEndOfTheFrameForTheWholeHierarchy) {
   Part& childPart = child.AddComponent<Part>();
   Killer& killer = w.CreateObject("killer").AddComponent<Killer>();
   killer.target = root;
-  const Named refs = {{"root", Ref<GameObject>(root)},
-                      {"root transform", Ref<Transform>(root.GetTransform())},
-                      {"root part", Ref<Part>(rootPart)},
-                      {"child", Ref<GameObject>(child)},
-                      {"child part", Ref<Part>(childPart)},
-                      {"grandchild transform", Ref<Transform>(grandchild.GetTransform())}};
+  const Named refs = {
+      {"root", Ref<GameObject>(root)},      {"root transform", Ref<Transform>(root.GetTransform())},
+      {"root part", Ref<Part>(rootPart)},   {"child", Ref<GameObject>(child)},
+      {"child part", Ref<Part>(childPart)}, {"grandchild transform", Ref<Transform>(grandchild.GetTransform())}};
 
   w.Step(kFrame);
   EXPECT_TRUE(killer.validInLateUpdate) << "Destroy is deferred: the target lives until the frame ends";
@@ -87,9 +85,15 @@ TEST(HandleTest, DelayedDestroyWaitsForItsGameTime) {
     Ref<GameObject> obj(o);
     Ref<Part> part(p);
     switch (tc.what) {
-      case What::Object: w.Destroy(o, 1.0f); break;
-      case What::ObjectByRef: w.Destroy(obj, 1.0f); break;
-      case What::Component: w.Destroy(p, 1.0f); break;
+      case What::Object:
+        w.Destroy(o, 1.0f);
+        break;
+      case What::ObjectByRef:
+        w.Destroy(obj, 1.0f);
+        break;
+      case What::Component:
+        w.Destroy(p, 1.0f);
+        break;
     }
     w.Step(0.5f);
     w.Step(0.49f);  // 0.99 s
@@ -137,7 +141,10 @@ TEST(HandleTest, UsingADeadOrEmptyHandleThrowsMissingObjectError) {
   const std::vector<std::pair<const char*, std::function<void()>>> uses = {
       {"-> on an object", [&] { (void)obj->name; }},
       {"* on an object", [&] { (void)(*obj).tag; }},
-      {"-> on a transform", [&] { tf->SetPosition({1, 0, 0}); }},
+      {"-> on a transform",
+       [&] {
+         tf->SetPosition({1, 0, 0});
+       }},
       {"-> on a component", [&] { (void)part->IsEnabled(); }},
       {"Checked()", [&] { (void)part.Checked(); }},
       {"-> on an empty handle", [&] { (void)empty->IsEnabled(); }}};
@@ -188,10 +195,18 @@ TEST(HandleTest, DestroyImmediateInsideCallbacksIsSafe) {
       wrecked = true;
       World& w = GetWorld();
       switch (victim) {
-        case Victim::Self: w.DestroyImmediate(GetGameObject()); break;
-        case Victim::Other: w.DestroyImmediate(*other); break;
-        case Victim::OtherComponent: w.DestroyImmediate(*otherComponent); break;
-        case Victim::Parent: w.DestroyImmediate(GetTransform().GetParent()->GetGameObject()); break;
+        case Victim::Self:
+          w.DestroyImmediate(GetGameObject());
+          break;
+        case Victim::Other:
+          w.DestroyImmediate(*other);
+          break;
+        case Victim::OtherComponent:
+          w.DestroyImmediate(*otherComponent);
+          break;
+        case Victim::Parent:
+          w.DestroyImmediate(GetTransform().GetParent()->GetGameObject());
+          break;
       }
       updates += 100;  // still running on live memory
     }
@@ -204,9 +219,9 @@ TEST(HandleTest, DestroyImmediateInsideCallbacksIsSafe) {
     const char* name;
     Victim victim;
   };
-  for (const Case& tc : {Case{"itself", Victim::Self}, Case{"an object updated later", Victim::Other},
-                         Case{"a component updated later", Victim::OtherComponent},
-                         Case{"its own parent", Victim::Parent}}) {
+  for (const Case& tc :
+       {Case{"itself", Victim::Self}, Case{"an object updated later", Victim::Other},
+        Case{"a component updated later", Victim::OtherComponent}, Case{"its own parent", Victim::Parent}}) {
     SCOPED_TRACE(tc.name);
     World w;
     GameObject& parent = w.CreateObject("parent");

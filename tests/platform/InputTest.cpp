@@ -1,9 +1,9 @@
 // Tests for Input as components see it in Update: queued pointer events are applied at the start of
 // a frame, at most one press or release per frame, so a quick tap shows as down, then up.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 

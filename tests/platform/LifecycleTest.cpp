@@ -1,12 +1,12 @@
 // Tests for the component lifecycle: the order of Awake, OnEnable, Start, the per-frame hooks,
 // OnDisable and OnDestroy within and across frames, physics step counts, pause and quit.
 // Uses only the engine core (World, GameObject, Component, routines) and MemoryPrefs.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 #include "platform/MemoryPrefs.h"
@@ -56,7 +56,8 @@ Log Without(const Log& log, const std::vector<std::string>& hooks) {
   Log out;
   for (const auto& e : log) {
     bool drop = false;
-    for (const auto& h : hooks) drop = drop || (e.size() > h.size() && e.compare(e.size() - h.size(), h.size(), h) == 0);
+    for (const auto& h : hooks)
+      drop = drop || (e.size() > h.size() && e.compare(e.size() - h.size(), h.size(), h) == 0);
     if (!drop) out.push_back(e);
   }
   return out;
@@ -80,18 +81,17 @@ TEST(LifecycleTest, ThreeLevelTreeWakesStartsUpdatesAndDestroysInOrder) {
 
   log.clear();
   Frame(w, log);  // exactly one physics step
-  const Log first = {"frame 1",      "a.Start",      "b.Start",      "c.Start",  "a.FixedUpdate",
-                     "b.FixedUpdate", "c.FixedUpdate", "a.Update",     "b.Update", "c.Update",
+  const Log first = {"frame 1",       "a.Start",       "b.Start",     "c.Start",  "a.FixedUpdate",
+                     "b.FixedUpdate", "c.FixedUpdate", "a.Update",    "b.Update", "c.Update",
                      "a.LateUpdate",  "b.LateUpdate",  "c.LateUpdate"};
   EXPECT_EQ(log, first);
 
   log.clear();
   w.Destroy(*root);
   Frame(w, log);
-  const Log last = {"frame 2",      "a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate", "a.Update",
-                    "b.Update",      "c.Update",      "a.LateUpdate",  "b.LateUpdate",  "c.LateUpdate",
-                    "c.OnDisable",   "c.OnDestroy",   "b.OnDisable",   "b.OnDestroy",   "a.OnDisable",
-                    "a.OnDestroy"};
+  const Log last = {"frame 2",     "a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate", "a.Update",    "b.Update",
+                    "c.Update",    "a.LateUpdate",  "b.LateUpdate",  "c.LateUpdate",  "c.OnDisable", "c.OnDestroy",
+                    "b.OnDisable", "b.OnDestroy",   "a.OnDisable",   "a.OnDestroy"};
   EXPECT_EQ(log, last);
   EXPECT_TRUE(root == nullptr);
 }
@@ -118,9 +118,9 @@ TEST(LifecycleTest, FramePhasesRunInTheDocumentedOrder) {
   Frame(w, log);
   w.Destroy(o);
   Frame(w, log);
-  const Log expected = {"p.Awake",      "p.OnEnable", "frame 1",      "p.Start",    "p.FixedUpdate", "p.Update",
-                        "p.Invoke",     "p.LateUpdate", "frame 2",    "p.FixedUpdate", "p.Update",  "p.Routine",
-                        "p.LateUpdate", "p.OnDisable", "p.OnDestroy"};
+  const Log expected = {"p.Awake",  "p.OnEnable", "frame 1",      "p.Start",     "p.FixedUpdate",
+                        "p.Update", "p.Invoke",   "p.LateUpdate", "frame 2",     "p.FixedUpdate",
+                        "p.Update", "p.Routine",  "p.LateUpdate", "p.OnDisable", "p.OnDestroy"};
   EXPECT_EQ(log, expected);
 }
 
@@ -132,9 +132,9 @@ TEST(LifecycleTest, AddComponentOnActiveObjectWakesAtOnceAndStartsNextFrame) {
   EXPECT_EQ(log, (Log{"x.Awake", "x.OnEnable"}));
   EXPECT_FALSE(r.HasStarted());
   for (int i = 0; i < 3; ++i) Frame(w, log, kFrame);
-  const Log expected = {"x.Awake",  "x.OnEnable",   "frame 1",  "x.Start",      "x.FixedUpdate", "x.Update",
-                        "x.LateUpdate", "frame 2",  "x.FixedUpdate", "x.Update", "x.LateUpdate",  "frame 3",
-                        "x.FixedUpdate", "x.Update", "x.LateUpdate"};
+  const Log expected = {"x.Awake",      "x.OnEnable",   "frame 1",       "x.Start",       "x.FixedUpdate",
+                        "x.Update",     "x.LateUpdate", "frame 2",       "x.FixedUpdate", "x.Update",
+                        "x.LateUpdate", "frame 3",      "x.FixedUpdate", "x.Update",      "x.LateUpdate"};
   // 1/60 s frames: the first physics step falls in frame 2 (0.033 s), not in frame 1.
   EXPECT_EQ(Without(log, {"FixedUpdate"}), Without(expected, {"FixedUpdate"}));
   EXPECT_TRUE(r.HasStarted());
@@ -217,9 +217,9 @@ TEST(LifecycleTest, ComponentMadeDuringAFrameWaitsForTheNextFrame) {
     s.log = &log;
     s.when = tc.when;
     for (int i = 0; i < 4; ++i) Frame(w, log);
-    const Log expected = {"frame 1",       "frame 2",  "new.Awake",     "new.OnEnable",   "frame 3",
-                          "new.Start",     "new.FixedUpdate", "new.Update", "new.LateUpdate", "frame 4",
-                          "new.FixedUpdate", "new.Update", "new.LateUpdate"};
+    const Log expected = {"frame 1",         "frame 2",         "new.Awake",     "new.OnEnable",   "frame 3",
+                          "new.Start",       "new.FixedUpdate", "new.Update",    "new.LateUpdate", "frame 4",
+                          "new.FixedUpdate", "new.Update",      "new.LateUpdate"};
     EXPECT_EQ(log, expected);
   }
 }
@@ -243,9 +243,9 @@ TEST(LifecycleTest, DisabledComponentGetsNoUpdateAndStartsWhenFirstEnabled) {
   Frame(w, log);
   r->SetEnabled(true);
   Frame(w, log);
-  const Log expected = {"x.Awake",  "frame 1",     "frame 2",      "x.OnEnable",   "frame 3",   "x.Start",
-                        "x.FixedUpdate", "x.Update", "x.LateUpdate", "x.OnDisable", "frame 4",   "x.OnEnable",
-                        "frame 5",  "x.FixedUpdate", "x.Update",    "x.LateUpdate"};
+  const Log expected = {"x.Awake",       "frame 1",       "frame 2",      "x.OnEnable",  "frame 3", "x.Start",
+                        "x.FixedUpdate", "x.Update",      "x.LateUpdate", "x.OnDisable", "frame 4", "x.OnEnable",
+                        "frame 5",       "x.FixedUpdate", "x.Update",     "x.LateUpdate"};
   EXPECT_EQ(log, expected);
 }
 
@@ -283,8 +283,8 @@ TEST(LifecycleTest, ParentSetActiveTogglesChildrenButNotTheirOwnInactiveChildren
   Frame(w, log);
   p->SetActive(true);
   Frame(w, log);
-  const Log expected = {"p.OnDisable", "c.OnDisable", "frame 2",      "p.OnEnable",   "c.OnEnable",   "frame 3",
-                        "p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update",     "p.LateUpdate", "c.LateUpdate"};
+  const Log expected = {"p.OnDisable",   "c.OnDisable",   "frame 2",  "p.OnEnable", "c.OnEnable",   "frame 3",
+                        "p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update",   "p.LateUpdate", "c.LateUpdate"};
   EXPECT_EQ(log, expected) << "no second Start, and the inactive child stays asleep";
 
   log.clear();
@@ -306,8 +306,8 @@ TEST(LifecycleTest, ComponentEnabledDuringStartStartsInTheSamePhase) {
   w.CreateObject("maker").AddComponent<Maker>(&log);
   log.clear();
   Frame(w, log);
-  EXPECT_EQ(Without(log, {"FixedUpdate", "LateUpdate"}),
-            (Log{"frame 1", "maker.Start", "made.Awake", "made.OnEnable", "made.Start", "maker.Update", "made.Update"}));
+  EXPECT_EQ(Without(log, {"FixedUpdate", "LateUpdate"}), (Log{"frame 1", "maker.Start", "made.Awake", "made.OnEnable",
+                                                              "made.Start", "maker.Update", "made.Update"}));
 }
 
 // Callbacks that add components while the engine walks an object's component list.

@@ -1,12 +1,12 @@
 // Tests for List<T>, the engine's checked list: every way of reaching past the ends throws
 // std::out_of_range with the index in the message; the helpers keep order.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/List.h"
 

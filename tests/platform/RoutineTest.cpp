@@ -1,13 +1,13 @@
 // Tests for timed routines (StartRoutine, Wait, NextFrame, stopping, ownership, failures) and for
 // Invoke / InvokeRepeating, all driven through World::Step.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 
@@ -104,8 +104,8 @@ TEST(RoutineTest, ShortWaitsResumeInTheNextFrame) {
     const char* name;
     From from;
   };
-  const WaitCase waits[] = {{"Wait(0)", WaitOf::Zero, 0}, {"NextFrame", WaitOf::Frame, 0},
-                            {"Wait(0.01)", WaitOf::Seconds, 0.01f}};
+  const WaitCase waits[] = {
+      {"Wait(0)", WaitOf::Zero, 0}, {"NextFrame", WaitOf::Frame, 0}, {"Wait(0.01)", WaitOf::Seconds, 0.01f}};
   const FromCase froms[] = {{"outside a frame", From::Outside},
                             {"Update", From::Update},
                             {"another routine's step", From::OtherRoutine},
@@ -232,11 +232,21 @@ TEST(RoutineTest, DestroyingTheOwnerEndsItsRoutinesButDeactivatingDoesNot) {
     h.StartRoutine(Forever(&steps, &gone));
     w.Step(kFrame);
     switch (tc.action) {
-      case Action::DestroyObject: w.Destroy(o); break;
-      case Action::DestroyComponent: w.Destroy(h); break;
-      case Action::DestroyImmediate: w.DestroyImmediate(h); break;
-      case Action::Deactivate: o.SetActive(false); break;
-      case Action::DisableComponent: h.SetEnabled(false); break;
+      case Action::DestroyObject:
+        w.Destroy(o);
+        break;
+      case Action::DestroyComponent:
+        w.Destroy(h);
+        break;
+      case Action::DestroyImmediate:
+        w.DestroyImmediate(h);
+        break;
+      case Action::Deactivate:
+        o.SetActive(false);
+        break;
+      case Action::DisableComponent:
+        h.SetEnabled(false);
+        break;
     }
     w.Step(kFrame);
     w.Step(kFrame);

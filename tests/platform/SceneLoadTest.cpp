@@ -1,12 +1,12 @@
 // Tests for scene loading: registered scene builders, the build list, LoadScene taking effect at
 // the end of the frame, handles into the old scene going empty and DontDestroyOnLoad objects
 // (and their routines) carrying on. Scene names are prefixed so they never meet the game's own.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 
@@ -67,8 +67,8 @@ const bool registered = [] {
       },
       "two-scene load test: the first scene");
   World::RegisterScene(
-      "CoreTest.Level",
-      [](World& w) { w.CreateObject("Level").AddComponent<Tracer>(); }, "two-scene load test: the second scene");
+      "CoreTest.Level", [](World& w) { w.CreateObject("Level").AddComponent<Tracer>(); },
+      "two-scene load test: the second scene");
   return true;
 }();
 

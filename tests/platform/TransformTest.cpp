@@ -1,10 +1,10 @@
 // Tests for Transform (world values through a parent chain, re-parenting, child lookups, sibling
 // order) and for the World's object lookups (Find, FindWithTag, FindObjectOfType).
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 
