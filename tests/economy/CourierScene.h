@@ -92,9 +92,9 @@ struct CourierScene {
   Ref<GameObject> shadowUI;
   Ref<GameObject> fogGround;
 
-  CourierScene() {
-    // The tutorial is over unless a test says otherwise, so purchases don't move hints.
-    prefs.SetInt("tutControl", TutorialControl::kFinished);
+  // The tutorial is over unless a test asks for a first run, so purchases don't move hints.
+  explicit CourierScene(bool firstRun = false) {
+    if (!firstRun) prefs.SetInt("tutControl", TutorialControl::kFinished);
   }
 
   // A fresh world on the same store, built and run for one frame so every start-up has run.
@@ -118,6 +118,8 @@ struct CourierScene {
   List<Ref<GameObject>>& Fleet() { return speedUp->_Motors; }
   GameObject& Slot(int n) const { return panel->GetGameObject().Child("Upgrade" + std::to_string(n)); }
   GameObject& Hint(int n, const char* name) const { return Slot(n).Child(name); }
+  // Hint children of the tutorial's own object.
+  GameObject& TutorialHint(const char* name) const { return tutorial->GetGameObject().Child(name); }
   engine::Button& Button(int n) const { return Slot(n).GetComponentChecked<engine::Button>(); }
   std::string WalletLabel() const { return wallet->moneyText->text; }
   std::string PriceLabel(int n) const { return Slot(n).Child("MoneyAmount").GetComponentChecked<engine::Text>().text; }
