@@ -1,9 +1,9 @@
-// The build list of Courier Fleet. Only the engine's demo for now; the game's scenes join it as
-// they are written, and the courier scene then takes index 0.
+// The build list of Courier Fleet: index 0 is the engine's demo (never loaded as a level), 1 the
+// courier game (the runner's default), 2 the walker area and 3 the runner.
 #include "app/BuildList.h"
 
 namespace courier {
 
-std::vector<std::string> BuildScenes() { return {"demo"}; }
+std::vector<std::string> BuildScenes() { return {"demo", "courier", "walker", "runner"}; }
 
 }  // namespace courier

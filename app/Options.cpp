@@ -101,6 +101,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
                           " is not a screen size; write WIDTHxHEIGHT in pixels (1 to 16384 each), e.g. --size 1080x1920");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else if (opt == "--seconds") {
       const std::string v = r.Value("S");
       double s = 0;
@@ -111,6 +112,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (opt == "--script") {
       o.script = r.Value("FILE");
       if (o.script->empty()) throw OptionError("--script needs a file, or - for standard input");
+    } else if (opt == "--screenshot") {
+      o.screenshot = r.Value("FILE");
+      if (o.screenshot->empty()) throw OptionError("--screenshot needs a PNG file to write, e.g. --screenshot shot.png");
     } else if (opt == "--analytics") {
       o.analyticsPath = r.Value("PATH");
       if (o.analyticsPath->empty()) throw OptionError("--analytics needs a file path for the JSON lines");
@@ -124,31 +128,38 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return R"(usage: courier --headless [options]
+  return R"(usage: courier [--headless | --screenshot FILE] [options]
 
-Runs a scene of Courier Fleet without a window, driven by a script, and prints state dumps.
+Runs a scene of Courier Fleet: in a window (the default, when this build has one and a display
+is there), or without one (--headless), driven by a script that prints state dumps.
 
 options:
-  --headless          run without a window (the only mode of this build)
+  --headless          run without a window, driven by the script
+  --screenshot FILE   run like --headless, then draw that moment offscreen at --size and write
+                      it to FILE as a PNG (needs a display for its GL context: xvfb-run works)
   --scene NAME        the scene to start in (default: the first of the build list)
   --list-scenes       print the build list with index and purpose, then exit
   --prefs PATH        the preferences store file (default: the per-user store)
   --memory-prefs      keep preferences in memory only; nothing is written to disk
   --seed N            seed of the game's random source (default 1)
-  --fps N             frames per game second; each frame steps 1/N s (default 60)
-  --size WxH          screen size in pixels (default 1080x1920)
-  --script FILE       run the commands in FILE; - reads standard input
+  --fps N             frames per game second; each frame steps 1/N s (default 60; a window
+                      steps by the real frame time instead)
+  --size WxH          screen size in pixels (default 1080x1920); for a window, its first size
+                      (default: a 9:16 window that fits the screen)
+  --script FILE       run the commands in FILE; - reads standard input (a window runs them
+                      first, at --fps, before it shows)
   --seconds S         after the script, run until S seconds of game time have passed;
-                      without --script, run S seconds and quit
+                      without --script, run S seconds and quit (a window closes then)
   --analytics PATH    also append analytics events to PATH as JSON lines
   --debug-failures    print every failure the engine catches to standard error
   --help              print this text
 
-Without --script and --seconds the script is read from standard input.
+Headless without --script and --seconds, the script is read from standard input.
 Script commands (one a line, # starts a comment; X Y are pixels from the bottom-left corner):
   wait S | frames N | click NAME | press X Y | move X Y | release | tap X Y |
   pause | resume | quit | dump
-Exit codes: 0 done, 1 the run could not start (store, files, scene), 2 bad option or script.
+In the window: the mouse (or a touch) is the pointer; leaving the window pauses, closing it quits.
+Exit codes: 0 done, 1 the run could not start (store, files, scene, display), 2 bad option or script.
 )";
 }
 

@@ -27,13 +27,21 @@ struct Options {
   int fps = 60;
   int width = 1080;
   int height = 1920;
+  bool sizeGiven = false;                   // --size was on the command line (the window keeps it)
   std::optional<double> seconds;            // game seconds to reach before quitting
   std::optional<std::string> script;        // "-" is standard input
   std::optional<std::string> analyticsPath;
   bool debugFailures = false;
+  std::optional<std::string> screenshot;    // PNG to write after the script and --seconds
 
-  // Without --script and without --seconds the script comes from standard input.
-  bool ScriptFromStdin() const { return script ? *script == "-" : !seconds.has_value(); }
+  // Without --script and without --seconds the script comes from standard input; a window reads
+  // a script only when --script names one.
+  bool ScriptFromStdin() const {
+    if (script) return *script == "-";
+    return !seconds.has_value() && !OpensWindow();
+  }
+  // The interactive window: neither --headless nor --screenshot.
+  bool OpensWindow() const { return !headless && !screenshot; }
 };
 
 // Parses argv[1..]; throws OptionError for an unknown option or a missing or bad value.

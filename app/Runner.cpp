@@ -1,8 +1,10 @@
 // The runner of `courier`: reads the options, parses the whole script, opens the store and the
-// services, builds the first scene and drives the frame loop from the script. Headless only for now.
+// services, builds the first scene and drives the frame loop: from the script (headless, and for
+// --screenshot), or from the window's real frame time (platform/window, when the build has it).
 // Exit codes: 0 done, 1 the run could not start, 2 bad option, bad script line or failed command.
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -24,12 +26,33 @@
 #include "platform/UiSystem.h"
 #include "platform/World.h"
 
+#if defined(COURIER_HAS_WINDOW)
+#include "platform/window/GlfwBackend.h"
+#include "platform/window/Renderer.h"
+#include "platform/window/Screenshot.h"
+#endif
+
 namespace courier {
 
 namespace {
 
-// There is no window front end yet; the play script will bring one.
+#if defined(COURIER_HAS_WINDOW)
+constexpr bool kHasWindowFrontEnd = true;
+// The window, its GL context and the renderer; opened before the store and the scene, so that a
+// missing display stops the run before anything is touched.
+struct FrontEnd {
+  std::unique_ptr<engine::GlfwBackend> backend;
+  std::unique_ptr<engine::Renderer> renderer;
+};
+#else
+// Built without GLFW and GL: `courier` runs headless only.
 constexpr bool kHasWindowFrontEnd = false;
+struct FrontEnd {};
+#endif
+
+// A real frame longer than this (a stall, a breakpoint, a dragged window) steps only this much,
+// so the game does not jump.
+constexpr double kMaxFrameSeconds = 0.1;
 
 constexpr int kExitOk = 0;
 constexpr int kExitCannotStart = 1;
@@ -68,7 +91,9 @@ std::string PurposeOf(const std::string& scene, bool& registered) {
 
 int SceneIndex(const Options& o, const std::vector<std::string>& scenes) {
   if (scenes.empty()) throw StartError("the build list is empty; add a scene to app/BuildList.cpp");
-  int index = 0;
+  // Without --scene the courier game starts (or the first scene, in a build without it).
+  const auto game = std::find(scenes.begin(), scenes.end(), "courier");
+  int index = game != scenes.end() ? static_cast<int>(game - scenes.begin()) : 0;
   if (!o.scene.empty()) {
     index = -1;
     for (std::size_t i = 0; i < scenes.size(); ++i)
@@ -103,7 +128,8 @@ Script LoadScript(const Options& o) {
 // Everything one run owns. Members are declared so that the world goes before its services.
 class Run {
  public:
-  Run(const Options& options, Script script) : options(options), script(std::move(script)) {}
+  Run(const Options& options, Script script, FrontEnd& frontEnd)
+      : options(options), script(std::move(script)), frontEnd(frontEnd) {}
 
   int Execute(int sceneIndex) {
     OpenServices();
@@ -128,17 +154,91 @@ class Run {
       RunCommand(c);
       if (world->HasQuit()) break;
     }
+    if (options.OpensWindow()) return WindowLoop();
     if (options.seconds && !world->HasQuit()) {
       // Game time is frames × step, so the target is a frame count; a paused world cannot get there.
       const std::int64_t target = FramesFor(*options.seconds);
       while (world->time.frameCount < target && !world->IsPaused()) Frame();
     }
+    if (options.screenshot) TakeScreenshot(*options.screenshot);
     world->Quit();
     std::cout.flush();
     return kExitOk;
   }
 
  private:
+  // The interactive loop: each frame polls the window's events (they queue input and pause or
+  // resume the world), steps the game by the real time since the last frame, draws and shows it.
+  // Closing the window, `quit` in the game or --seconds of game time end it.
+  int WindowLoop() {
+#if defined(COURIER_HAS_WINDOW)
+    engine::GlfwBackend& backend = *frontEnd.backend;
+    engine::Renderer& renderer = *frontEnd.renderer;
+    backend.Attach(world.get());
+    const double started = backend.Time();
+    std::int64_t frames = 0;
+    try {
+      RunFrames(backend, renderer, frames);
+    } catch (...) {
+      // The drawing failed (the GL driver gave up): keep what the player has got before leaving.
+      backend.Attach(nullptr);
+      world->Quit();
+      throw;
+    }
+    backend.Attach(nullptr);
+    if (options.seconds) {
+      const double wall = backend.Time() - started;
+      std::cerr << "courier: window: " << frames << " frames in " << wall << " s ("
+                << (wall > 0 ? static_cast<double>(frames) / wall : 0.0) << " frames per second) at "
+                << world->screen.width << "x" << world->screen.height << ", OpenGL " << backend.Description() << "\n";
+    }
+    world->Quit();
+    std::cout.flush();
+    return kExitOk;
+#else
+    throw StartError("this build has no window front end");
+#endif
+  }
+
+#if defined(COURIER_HAS_WINDOW)
+  void RunFrames(engine::GlfwBackend& backend, engine::Renderer& renderer, std::int64_t& frames) {
+    double last = backend.Time();
+    while (!backend.ShouldClose() && !world->HasQuit()) {
+      backend.PollEvents();
+      if (backend.IsIconified()) {
+        // Nothing to show; sleep until something happens instead of spinning.
+        backend.WaitEvents(0.25);
+        last = backend.Time();
+        continue;
+      }
+      const glm::ivec2 fb = backend.FramebufferSize();
+      const double now = backend.Time();
+      const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+      last = now;
+      world->Step(static_cast<float>(dt));
+      renderer.Render(*world, fb.x, fb.y);
+      backend.SwapBuffers();
+      ++frames;
+      if (options.seconds && world->time.time >= *options.seconds) break;
+    }
+  }
+#endif
+
+  // Draws the world as it is now into an offscreen image of --size and writes it as a PNG.
+  void TakeScreenshot(const std::string& path) {
+#if defined(COURIER_HAS_WINDOW)
+    const std::vector<std::uint8_t> pixels = frontEnd.renderer->RenderToPixels(*world, options.width, options.height);
+    try {
+      engine::Screenshot::WritePng(path, options.width, options.height, pixels);
+    } catch (const std::exception& e) {
+      throw StartError(std::string("--screenshot: ") + e.what());
+    }
+#else
+    (void)path;
+    throw StartError("this build has no window front end to draw a screenshot with");
+#endif
+  }
+
   void OpenServices() {
     if (options.memoryPrefs) {
       prefs = std::make_unique<engine::MemoryPrefs>();
@@ -240,6 +340,7 @@ class Run {
 
   const Options& options;
   Script script;
+  FrontEnd& frontEnd;
   engine::RecordingHaptics haptics;
   engine::RecordingAnalytics recording;
   std::unique_ptr<engine::JsonLinesAnalytics> jsonLines;
@@ -247,6 +348,34 @@ class Run {
   std::unique_ptr<engine::Prefs> prefs;
   std::unique_ptr<engine::World> world;
 };
+
+#if defined(COURIER_HAS_WINDOW)
+void OpenFrontEnd(const Options& options, FrontEnd& frontEnd) {
+  const std::string noDisplay = engine::GlfwBackend::NoDisplayReason();
+  if (!noDisplay.empty()) {
+    if (options.screenshot)
+      throw StartError("--screenshot needs a display for its OpenGL context: " + noDisplay +
+                       "; run it under a virtual one: xvfb-run -a courier --screenshot ... (package xvfb)");
+    throw StartError(noDisplay + "; to run without a window use courier --headless (courier --help shows its options)");
+  }
+  engine::WindowSpec spec;
+  spec.visible = options.OpensWindow();
+  if (options.sizeGiven || options.screenshot) {
+    // The offscreen image has its own framebuffer; the invisible window only carries the context.
+    spec.width = options.screenshot ? 64 : options.width;
+    spec.height = options.screenshot ? 64 : options.height;
+  }
+  try {
+    frontEnd.backend = std::make_unique<engine::GlfwBackend>(spec);
+    frontEnd.renderer = std::make_unique<engine::Renderer>(frontEnd.backend->GlslVersionLine());
+  } catch (const std::exception& e) {
+    frontEnd.renderer.reset();
+    frontEnd.backend.reset();
+    throw StartError(std::string(options.screenshot ? "--screenshot: " : "cannot open the window: ") + e.what() +
+                     (options.screenshot ? "" : "; courier --headless runs without one"));
+  }
+}
+#endif
 
 int ListScenes() {
   const std::vector<std::string> scenes = BuildScenes();
@@ -269,13 +398,22 @@ int RunMain(int argc, char** argv) {
     }
     if (options.listScenes) return ListScenes();
     if (!options.headless && !kHasWindowFrontEnd) {
+      if (options.screenshot) {
+        std::cerr << "courier: --screenshot needs the window front end, which this build lacks; install its packages "
+                     "(scripts/deps.sh window) and build again\n";
+        return kExitUsage;
+      }
       std::cerr << "courier: this build has no window front end yet; run it with --headless\n";
       return kExitUsage;
     }
     const int sceneIndex = SceneIndex(options, BuildScenes());
     // The whole script is read and checked before the store is opened or a frame runs.
     Script script = LoadScript(options);
-    Run run(options, std::move(script));
+    FrontEnd frontEnd;
+#if defined(COURIER_HAS_WINDOW)
+    if (options.OpensWindow() || options.screenshot) OpenFrontEnd(options, frontEnd);
+#endif
+    Run run(options, std::move(script), frontEnd);
     return run.Execute(sceneIndex);
   } catch (const OptionError& e) {
     std::cerr << "courier: " << e.what() << "\n";

@@ -38,8 +38,9 @@ using engine::World;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 120;
 constexpr int kFramesPerHour = 60 * 60 * 60;
-// Each copy of the content sits this far along x from the previous one, so copies never overlap
-// and the trigger sweep sees them as separate islands, as separate districts would be.
+// Each copy of the content sits this far from the previous one, so copies never overlap, as
+// separate districts would not. BM_FrameStep lines them up along x, BM_FrameStepAlongZ along z:
+// the ground is the x-z plane, so a trigger broad phase must stay linear both ways.
 constexpr float kCopySpacing = 300.0f;
 
 // Set by --courier_iterations=N: a fixed iteration count for runs under callgrind, where the
@@ -140,16 +141,16 @@ engine::RectTransform& Rect(GameObject& o, glm::vec2 anchor, glm::vec2 position,
   return r;
 }
 
-// One copy of the content, about 1,400 objects, with its origin at x = ox.
-void BuildCopy(World& w, float ox) {
+// One copy of the content, about 1,400 objects, with its origin at (ox, 0, oz).
+void BuildCopy(World& w, float ox, float oz) {
   // Ground and scenery: inert, but they are objects the frame must not pay for.
   GameObject& ground = w.CreateObject("Ground");
-  ground.GetTransform().SetPosition({ox, 0, 0});
+  ground.GetTransform().SetPosition({ox, 0, oz});
   ground.AddComponent<engine::MeshRenderer>().mesh = "Plane";
   for (int i = 0; i < 32; ++i) {
     GameObject& house = w.CreateObject("House");
     const float a = static_cast<float>(i) * engine::math::kPi * 2.0f / 32.0f;
-    house.GetTransform().SetPosition({ox + 34.0f * std::cos(a), 0, 34.0f * std::sin(a)});
+    house.GetTransform().SetPosition({ox + 34.0f * std::cos(a), 0, oz + 34.0f * std::sin(a)});
     house.AddComponent<engine::MeshRenderer>();
   }
 
@@ -158,7 +159,7 @@ void BuildCopy(World& w, float ox) {
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * engine::math::kPi / 4.0f;
     const float r = i % 2 == 0 ? 20.0f : 17.0f;
-    anchors.push_back({ox + r * std::cos(a), 0, r * std::sin(a)});
+    anchors.push_back({ox + r * std::cos(a), 0, oz + r * std::sin(a)});
   }
   GameObject& road = w.CreateObject("Road");
   auto& path = road.AddComponent<engine::PathCreator>();
@@ -201,7 +202,7 @@ void BuildCopy(World& w, float ox) {
   // Customers in a row of shops, each with a body, a head and a bag.
   for (int i = 0; i < 64; ++i) {
     GameObject& customer = w.CreateObject("Customer");
-    const glm::vec3 door{ox - 24.0f + 0.75f * static_cast<float>(i), 0, -26.0f};
+    const glm::vec3 door{ox - 24.0f + 0.75f * static_cast<float>(i), 0, oz - 26.0f};
     customer.GetTransform().SetPosition(door);
     auto& c = customer.AddComponent<Customer>();
     c.door = door;
@@ -217,7 +218,7 @@ void BuildCopy(World& w, float ox) {
   for (int i = 0; i < 300; ++i) {
     GameObject& money = w.CreateObject("Money");
     money.GetTransform().SetPosition({ox + 40.0f + 1.5f * static_cast<float>(i % 15), 0.5f,
-                                      -15.0f + 1.5f * static_cast<float>(i / 15)});
+                                      oz - 15.0f + 1.5f * static_cast<float>(i / 15)});
     auto& sphere = money.AddComponent<engine::SphereCollider>();
     sphere.isTrigger = true;
     sphere.radius = 0.5f;
@@ -228,7 +229,7 @@ void BuildCopy(World& w, float ox) {
 
   // Floating labels on a world-space canvas.
   GameObject& labels = w.CreateObject("WorldLabels");
-  labels.GetTransform().SetPosition({ox, 0, 0});
+  labels.GetTransform().SetPosition({ox, 0, oz});
   labels.AddComponent<engine::Canvas>().worldSpace = true;
   for (int i = 0; i < 50; ++i) {
     GameObject& label = w.CreateObject("Label", &labels.GetTransform());
@@ -265,9 +266,17 @@ void BuildCopy(World& w, float ox) {
   }
 }
 
-void BuildScene(World& w, int copies) {
-  w.BuildContent([copies](World& world) {
-    for (int i = 0; i < copies; ++i) BuildCopy(world, kCopySpacing * static_cast<float>(i));
+enum class Spread { AlongX, AlongZ };
+
+void BuildScene(World& w, int copies, Spread spread = Spread::AlongX) {
+  w.BuildContent([copies, spread](World& world) {
+    for (int i = 0; i < copies; ++i) {
+      const float offset = kCopySpacing * static_cast<float>(i);
+      if (spread == Spread::AlongX)
+        BuildCopy(world, offset, 0.0f);
+      else
+        BuildCopy(world, 0.0f, offset);
+    }
   });
 }
 
@@ -313,10 +322,10 @@ void ReportPerFrame(benchmark::State& state, World& w) {
 
 // --- the benchmarks ----------------------------------------------------------------------------
 
-void BM_FrameStep(benchmark::State& state) {
+void FrameStep(benchmark::State& state, Spread spread) {
   const int copies = static_cast<int>(state.range(0));
   World w;
-  BuildScene(w, copies);
+  BuildScene(w, copies, spread);
   WarmUp(w);
   if (!SceneIsLive(state, w, copies)) return;
   const std::uint64_t entersBefore = TriggerCounter::enters;
@@ -328,6 +337,9 @@ void BM_FrameStep(benchmark::State& state) {
       static_cast<double>(TriggerCounter::enters - entersBefore) /
       (static_cast<double>(state.iterations()) * kFrame));
 }
+
+void BM_FrameStep(benchmark::State& state) { FrameStep(state, Spread::AlongX); }
+void BM_FrameStepAlongZ(benchmark::State& state) { FrameStep(state, Spread::AlongZ); }
 
 void BM_EmptyFrame(benchmark::State& state) {
   World w;
@@ -352,10 +364,13 @@ void BM_HourOfGameTime(benchmark::State& state) {
 void RegisterAll() {
   auto* step = benchmark::RegisterBenchmark("BM_FrameStep", BM_FrameStep);
   step->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+  auto* alongZ = benchmark::RegisterBenchmark("BM_FrameStepAlongZ", BM_FrameStepAlongZ);
+  alongZ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(10)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
   auto* empty = benchmark::RegisterBenchmark("BM_EmptyFrame", BM_EmptyFrame);
   empty->Unit(benchmark::kNanosecond);
   if (fixedIterations > 0) {
     step->Iterations(fixedIterations);
+    alongZ->Iterations(fixedIterations);
     empty->Iterations(fixedIterations);
   }
   benchmark::RegisterBenchmark("BM_HourOfGameTime", BM_HourOfGameTime)

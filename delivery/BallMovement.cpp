@@ -36,8 +36,12 @@ void BallMovement::Update() {
   if (root == nullptr)
     throw engine::SceneContentError("BallMovement on \"" + self.name + "\": motor \"" + motor->GetGameObject().name +
                                     "\" has no parent; the motor root with the PathFollower must hold it");
-  const auto& follower = root->GetGameObject().GetComponentChecked<engine::PathFollower>();
-  t.SetRotation(path->Path().GetRotationAtDistance(follower.distanceTravelled, follower.endOfPathInstruction));
+  // The follower of a motor root never changes; look it up again only when the motor does.
+  if (!follower.Valid() || followerRoot.Get() != root) {
+    follower = &root->GetGameObject().GetComponentChecked<engine::PathFollower>();
+    followerRoot = root;
+  }
+  t.SetRotation(path->Path().GetRotationAtDistance(follower->distanceTravelled, follower->endOfPathInstruction));
 }
 
 void BallMovement::Dump(nlohmann::json& out) const { out["index"] = index; }

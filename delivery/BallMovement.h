@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/PathCreator.h"
+#include "platform/PathFollower.h"
 
 class BoxPool;
 
@@ -27,4 +28,9 @@ class BallMovement : public engine::Component {
   void Update() override;
 
   void Dump(nlohmann::json& out) const override;
+
+ private:
+  // Cache of the motor root's path follower (not part of the cargo's state).
+  engine::Ref<engine::PathFollower> follower;
+  engine::Ref<engine::Transform> followerRoot;
 };

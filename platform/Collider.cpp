@@ -1,4 +1,4 @@
-// Collider: registration with the trigger system, shape dispatch, dump.
+// Collider: registration with the trigger system, world bounds, dump.
 #include "platform/Collider.h"
 
 #include <nlohmann/json.hpp>
@@ -8,14 +8,8 @@
 
 namespace engine {
 
-bool Overlaps(const ColliderShape& a, const ColliderShape& b) {
-  using Kind = ColliderShape::Kind;
-  if (a.kind == Kind::Box) return b.kind == Kind::Box ? Overlaps(a.box, b.box) : Overlaps(a.box, b.sphere);
-  return b.kind == Kind::Box ? Overlaps(a.sphere, b.box) : Overlaps(a.sphere, b.sphere);
-}
-
-Aabb Bounds(const ColliderShape& shape) {
-  return shape.kind == ColliderShape::Kind::Box ? Bounds(shape.box) : Bounds(shape.sphere);
+Collider::~Collider() {
+  if (registry) registry->Forget(*this);
 }
 
 void Collider::Awake() { GetWorld().GetSystem<TriggerSystem>().Register(*this); }

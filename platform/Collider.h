@@ -22,11 +22,21 @@ struct ColliderShape {
 };
 
 // Exact overlap (box/box separating axes, box/sphere, sphere/sphere); touching counts.
-bool Overlaps(const ColliderShape& a, const ColliderShape& b);
-Aabb Bounds(const ColliderShape& shape);
+inline bool Overlaps(const ColliderShape& a, const ColliderShape& b) {
+  using Kind = ColliderShape::Kind;
+  if (a.kind == Kind::Box) return b.kind == Kind::Box ? Overlaps(a.box, b.box) : Overlaps(a.box, b.sphere);
+  return b.kind == Kind::Box ? Overlaps(a.sphere, b.box) : Overlaps(a.sphere, b.sphere);
+}
+inline Aabb Bounds(const ColliderShape& shape) {
+  return shape.kind == ColliderShape::Kind::Box ? Bounds(shape.box) : Bounds(shape.sphere);
+}
+
+class TriggerSystem;
 
 class Collider : public Component {
  public:
+  ~Collider() override;
+
   // Only pairs with at least one trigger are reported; two plain colliders ignore each other.
   bool isTrigger = false;
   // Offset of the volume from the object's origin, in the object's local space (scaled with it).
@@ -45,8 +55,23 @@ class Collider : public Component {
   void Dump(nlohmann::json& out) const override;
 
  protected:
+  // The built-in volumes say what they are, so the trigger system can keep their world shape
+  // from step to step while the transform, center and size stay the same. Any other subclass has
+  // its WorldShape() called every step.
+  enum class Builtin : std::uint8_t { None, Box, Sphere };
   Collider() = default;
-  Collider(const Collider&) = default;
+  explicit Collider(Builtin kind) : builtin(kind) {}
+  // A copy is a new collider: it registers when it wakes, like any other.
+  Collider(const Collider& other)
+      : Component(other), isTrigger(other.isTrigger), center(other.center), builtin(other.builtin) {}
+
+ private:
+  friend class TriggerSystem;
+  Builtin builtin = Builtin::None;
+  // The system that keeps a plain pointer to this collider (the first it registered with) and
+  // its number there; the destructor tells that system it is gone.
+  TriggerSystem* registry = nullptr;
+  std::uint64_t registryNumber = 0;
 };
 
 }  // namespace engine

@@ -22,11 +22,37 @@ glm::vec3 LocalPoint(const Obb& box, glm::vec3 point) {
 
 }  // namespace
 
+ObbAxes AxesOf(const Obb& box) {
+    return ObbAxes{box.center, glm::abs(box.halfExtents), Axes(box.rotation)};
+}
+
 bool Overlaps(const Obb& a, const Obb& b) {
-    const glm::mat3 axesA = Axes(a.rotation);
-    const glm::mat3 axesB = Axes(b.rotation);
-    const glm::vec3 ea = glm::abs(a.halfExtents);
-    const glm::vec3 eb = glm::abs(b.halfExtents);
+    return Overlaps(AxesOf(a), AxesOf(b));
+}
+
+namespace {
+
+// The test of the axis A's edge i x B's edge j, written out per (i, j) so every index is a constant.
+template <int i, int j>
+bool SeparatedByEdges(const glm::vec3& ea, const glm::vec3& eb, const float (&r)[3][3], const float (&absR)[3][3],
+                      const glm::vec3& t) {
+    constexpr int i1 = (i + 1) % 3;
+    constexpr int i2 = (i + 2) % 3;
+    constexpr int j1 = (j + 1) % 3;
+    constexpr int j2 = (j + 2) % 3;
+    const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+    const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+    const float distance = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+    return std::fabs(distance) > ra + rb;
+}
+
+}  // namespace
+
+bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
+    const glm::mat3& axesA = a.axes;
+    const glm::mat3& axesB = b.axes;
+    const glm::vec3& ea = a.halfExtents;
+    const glm::vec3& eb = b.halfExtents;
 
     float r[3][3];     // r[i][j]: cosine between A's axis i and B's axis j
     float absR[3][3];
@@ -50,20 +76,12 @@ bool Overlaps(const Obb& a, const Obb& b) {
         const float distance = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::fabs(distance) > ra + eb[j]) return false;
     }
-    // Cross products of one edge direction from each box.
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3;
-        const int i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
-            const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
-            const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-            const float distance = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            if (std::fabs(distance) > ra + rb) return false;
-        }
-    }
-    return true;
+    // Cross products of one edge direction from each box, in the order i, then j.
+    return !(SeparatedByEdges<0, 0>(ea, eb, r, absR, t) || SeparatedByEdges<0, 1>(ea, eb, r, absR, t) ||
+             SeparatedByEdges<0, 2>(ea, eb, r, absR, t) || SeparatedByEdges<1, 0>(ea, eb, r, absR, t) ||
+             SeparatedByEdges<1, 1>(ea, eb, r, absR, t) || SeparatedByEdges<1, 2>(ea, eb, r, absR, t) ||
+             SeparatedByEdges<2, 0>(ea, eb, r, absR, t) || SeparatedByEdges<2, 1>(ea, eb, r, absR, t) ||
+             SeparatedByEdges<2, 2>(ea, eb, r, absR, t));
 }
 
 glm::vec3 ClosestPoint(const Obb& box, glm::vec3 point) {
@@ -90,14 +108,11 @@ bool Overlaps(const Sphere& a, const Sphere& b) {
     return glm::dot(offset, offset) <= reach * reach;
 }
 
-bool Overlaps(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
+Aabb Bounds(const Obb& box) { return Bounds(AxesOf(box)); }
 
-Aabb Bounds(const Obb& box) {
-    const glm::mat3 axes = Axes(box.rotation);
-    const glm::vec3 e = glm::abs(box.halfExtents);
+Aabb Bounds(const ObbAxes& box) {
+    const glm::mat3& axes = box.axes;
+    const glm::vec3& e = box.halfExtents;
     const glm::vec3 reach = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
     return {box.center - reach, box.center + reach};
 }

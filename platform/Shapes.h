@@ -35,16 +35,32 @@ struct Ray {
     glm::vec3 GetPoint(float t) const { return origin + direction * t; }
 };
 
+// A box with its axes worked out (its normalised rotation as a matrix) and its extents made
+// positive, for a box that is tested many times. Overlaps and Bounds on it give exactly what they
+// give on the Obb it was made from.
+struct ObbAxes {
+    glm::vec3 center{0.0f};
+    glm::vec3 halfExtents{0.5f};  // absolute values
+    glm::mat3 axes{1.0f};         // columns: the box's x, y and z directions
+};
+ObbAxes AxesOf(const Obb& box);
+
 // Separating-axis test over the 15 candidate axes. Edge-pair axes of (nearly) parallel edges
 // degenerate to zero; a small slack keeps them from reporting a false separation.
 bool Overlaps(const Obb& a, const Obb& b);
+bool Overlaps(const ObbAxes& a, const ObbAxes& b);
 bool Overlaps(const Obb& box, const Sphere& sphere);
 bool Overlaps(const Sphere& sphere, const Obb& box);
 bool Overlaps(const Sphere& a, const Sphere& b);
-bool Overlaps(const Aabb& a, const Aabb& b);
+// Inline: broad phases call it for every candidate pair.
+inline bool Overlaps(const Aabb& a, const Aabb& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
 
 // Smallest axis-aligned box containing the shape.
 Aabb Bounds(const Obb& box);
+Aabb Bounds(const ObbAxes& box);
 Aabb Bounds(const Sphere& sphere);
 
 // Point tests; points on the surface are inside.

@@ -8,12 +8,16 @@ namespace engine {
 
 class SphereCollider : public Collider {
  public:
+  SphereCollider() : Collider(Builtin::Sphere) {}
+  SphereCollider(const SphereCollider&) = default;
+
   // In the object's local space; the world radius uses the largest absolute lossy scale axis,
   // so a squashed object keeps a ball that covers it.
   float radius = 0.5f;
 
   Sphere WorldSphere() const;
-  ColliderShape WorldShape() const override;
+  // Final: the trigger system keeps this shape while the transform, center and radius stay the same.
+  ColliderShape WorldShape() const final;
   void Dump(nlohmann::json& out) const override;
 };
 

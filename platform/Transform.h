@@ -1,8 +1,10 @@
 // Transform: position, rotation (a quaternion) and scale of a scene object, and its place in the
 // hierarchy. Every scene object has exactly one, as its first component. World values are derived
-// from the parent chain on demand, so there is no cache to go stale.
+// from the parent chain on demand, so there is no cache to go stale; WorldStamp() lets callers that
+// keep values derived from the pose (the trigger system) tell when to recompute them.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,16 +29,36 @@ class Transform final : public Component {
   void SetEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLossyScale() const;
   void SetPositionAndRotation(glm::vec3 p, glm::quat q);
+  // GetPosition() and GetRotation() in one walk up the parent chain, with the same results.
+  void GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const;
 
   // Parent space.
   glm::vec3 GetLocalPosition() const { return localPosition; }
-  void SetLocalPosition(glm::vec3 p) { localPosition = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    localPosition = p;
+    Touch();
+  }
   glm::quat GetLocalRotation() const { return localRotation; }
-  void SetLocalRotation(glm::quat q) { localRotation = q; }
+  void SetLocalRotation(glm::quat q) {
+    localRotation = q;
+    Touch();
+  }
   glm::vec3 GetLocalEulerAngles() const;
   void SetLocalEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLocalScale() const { return localScale; }
-  void SetLocalScale(glm::vec3 s) { localScale = s; }
+  void SetLocalScale(glm::vec3 s) {
+    localScale = s;
+    Touch();
+  }
+
+  // A number that grows whenever a setter of this transform or of one of its ancestors runs, or
+  // when one of them changes parent. While it stays the same, so do the world position, rotation
+  // and scale. Stamps come from one process-wide clock, so they only ever grow.
+  std::uint64_t WorldStamp() const {
+    std::uint64_t s = stamp;
+    for (const Transform* t = parent; t; t = t->parent) s = t->stamp > s ? t->stamp : s;
+    return s;
+  }
 
   glm::vec3 Forward() const;
   glm::vec3 Right() const;
@@ -65,9 +87,15 @@ class Transform final : public Component {
  private:
   friend class World;
   friend class GameObject;
+  // Every change of the local values or of the parent goes through here.
+  void Touch() { stamp = ++clock; }
+
+  static inline std::uint64_t clock = 0;
   glm::vec3 localPosition{0.0f};
   glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale{1.0f};
+  // A new transform starts ahead of every stamp seen so far, so nothing cached for another matches it.
+  std::uint64_t stamp = ++clock;
   Transform* parent = nullptr;
   std::vector<Transform*> children;
 };

@@ -1,24 +1,77 @@
-// TriggerSystem: candidates, sweep-and-prune on x, exact tests, the diff against the last step's
+// TriggerSystem: candidates, the grid broad phase, exact tests, the diff against the last step's
 // pairs, and delivery of the callbacks. Every buffer is a member so steady steps do not allocate.
+//
+// A step only redoes work for what changed. An entry whose collider kept its transform (by
+// Transform::WorldStamp), center, size and trigger flag keeps its volume, and a pair of two such
+// entries keeps last step's answer: the exact tests are pure functions of the two volumes, always
+// called in the same argument order (see Visit), so the answer could not differ.
 #include "platform/TriggerSystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "platform/BoxCollider.h"
 #include "platform/GameObject.h"
+#include "platform/SphereCollider.h"
 
 namespace engine {
 
 namespace {
-constexpr float kNotSwept = std::numeric_limits<float>::infinity();
+
+// Entries covering more cells than this go to the oversized list instead.
+constexpr std::int64_t kMaxCellsPerEntry = 64;
+// Cell coordinates are clamped so far-away or huge volumes stay within 32 bits; clamping keeps the
+// mapping monotonic, so overlapping bounds still share a cell.
+constexpr float kCellLimit = 1 << 30;
+// The cells are this many times the median footprint of the volumes when the grid is built.
+constexpr float kCellsPerMedianSize = 2.0f;
+// Dead entries are dropped once they are this share of all entries (or more).
+constexpr std::size_t kCompactDivisor = 8;
 
 bool IsFinite(const Aabb& b) {
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(b.min[i]) || !std::isfinite(b.max[i])) return false;
   return true;
 }
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Only the part of the shape its kind uses.
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == ColliderShape::Kind::Box)
+    return SameBits(a.box.center, b.box.center) && SameBits(a.box.halfExtents, b.box.halfExtents) &&
+           SameBits(a.box.rotation, b.box.rotation);
+  return SameBits(a.sphere.center, b.sphere.center) && SameBits(a.sphere.radius, b.sphere.radius);
+}
+
+// floor(v / cell size), by truncation: the clamp keeps it well inside int range. Rounding the
+// product is monotonic too, which is all the grid needs.
+std::int32_t CellCoordinate(float v, float inverseCellSize) {
+  const float c = std::clamp(v * inverseCellSize, -kCellLimit, kCellLimit);
+  const auto i = static_cast<std::int32_t>(c);
+  return static_cast<float>(i) > c ? i - 1 : i;
+}
+
+std::uint64_t CellKey(std::int32_t x, std::int32_t z) {
+  return (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(z);
+}
+
+std::size_t HashOf(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+template <class Range>
+std::int64_t CellCount(const Range& r) {
+  return (std::int64_t{r.x1} - r.x0 + 1) * (std::int64_t{r.z1} - r.z0 + 1);
+}
+
 }  // namespace
 
 bool TriggerSystem::IsCandidate(const Collider& c) {
@@ -27,13 +80,40 @@ bool TriggerSystem::IsCandidate(const Collider& c) {
   return !o.IsTemplate() && !o.IsBeingDestroyed();
 }
 
-void TriggerSystem::Register(Collider& collider) {
+TriggerSystem::~TriggerSystem() {
   for (const Entry& e : entries)
-    if (e.collider.Id() == collider.Id()) return;
+    if (e.tracked && e.collider) e.collider->registry = nullptr;
+}
+
+void TriggerSystem::Register(Collider& collider) {
+  if (collider.registry == this) return;
+  const bool tracked = collider.registry == nullptr;
+  if (!tracked) {
+    // Another system's already: this one cannot hear of the destruction, so it checks a handle.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!entries[i].tracked && !entries[i].dead && volumes[i].handle.Id() == collider.Id()) return;
+  }
   Entry e;
-  e.collider = Ref<Collider>(&collider);
-  e.number = nextNumber++;
+  e.collider = &collider;
+  e.tracked = tracked;
   entries.push_back(e);
+  Volume v;
+  v.number = nextNumber++;
+  v.handle = Ref<Collider>(&collider);
+  volumes.push_back(v);
+  if (tracked) {
+    collider.registry = this;
+    collider.registryNumber = v.number;
+  }
+}
+
+void TriggerSystem::Forget(Collider& collider) {
+  collider.registry = nullptr;
+  auto it = std::lower_bound(volumes.begin(), volumes.end(), collider.registryNumber,
+                             [](const Volume& v, std::uint64_t n) { return v.number < n; });
+  if (it == volumes.end() || it->number != collider.registryNumber) return;
+  // Only marked here; the next step takes the entry out of the grid and its pairs.
+  entries[static_cast<std::size_t>(it - volumes.begin())].collider = nullptr;
 }
 
 void TriggerSystem::Run(World& world, Phase phase) {
@@ -46,120 +126,375 @@ void TriggerSystem::Run(World& world, Phase phase) {
     ~Reset() { flag = false; }
   } reset{running};
 
-  GatherCandidates();
-  SortForSweep();
-  FindOverlaps();
+  try {
+    RefreshEntries();
+    FindOverlaps();
+  } catch (...) {
+    // A custom collider's WorldShape() threw: the step ends here, and the next one trusts no
+    // volume it kept and tests every pair afresh.
+    for (Entry& e : entries) e.state = State::Out;
+    throw;
+  }
   DiffWithLastStep();
+  CompactEntries();
   DeliverAll(world, enters, EventKind::Enter);
   DeliverAll(world, stays, EventKind::Stay);
   DeliverAll(world, exits, EventKind::Exit);
 }
 
-void TriggerSystem::GatherCandidates() {
-  candidates.clear();
-  // Dead registrations are dropped here, keeping the rest in number order.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Collider* c = entries[i].collider.Get();
-    if (!c) continue;
-    if (kept != i) entries[kept] = entries[i];
-    Entry& e = entries[kept++];
-    e.candidate = -1;
-    if (!IsCandidate(*c)) continue;
-    Candidate cand;
-    cand.collider = c;
-    cand.number = e.number;
-    cand.shape = c->WorldShape();
-    cand.bounds = Bounds(cand.shape);
-    // A volume that went NaN or infinite touches nothing, but still counts as present so its
-    // pairs end with Exit rather than vanish.
-    cand.sortKey = IsFinite(cand.bounds) ? cand.bounds.min.x : kNotSwept;
-    cand.trigger = c->isTrigger;
-    e.candidate = static_cast<int>(candidates.size());
-    candidates.push_back(cand);
+// --- what changed --------------------------------------------------------------------------------
+
+void TriggerSystem::RefreshEntries() {
+  dirty.clear();
+  // This loop sees every registered collider every step, so the common case (a volume that stays
+  // where it was) is decided here without a call. Refresh() may run game code (a custom
+  // WorldShape) that registers colliders: the vector is looked up again after it.
+  Entry* data = entries.data();
+  std::size_t count = entries.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Entry& e = data[i];
+    if (e.dead) continue;
+    Collider* c = e.tracked ? e.collider : volumes[i].handle.Get();
+    // IsCandidate, spelled out: a registered collider always has its object.
+    const GameObject* o = c ? &c->GetGameObject() : nullptr;
+    if (!c || c->IsBeingDestroyed() || !c->IsEnabled() || !o->IsActiveInHierarchy() || o->IsTemplate() ||
+        o->IsBeingDestroyed()) {
+      GridRemove(static_cast<std::uint32_t>(i));
+      e.state = State::Out;
+      if (!c) {
+        e.dead = true;
+        ++deadCount;
+      }
+      continue;
+    }
+    if (e.state != State::Out && e.trigger == c->isTrigger && e.hasShape && SameBits(e.center, c->center)) {
+      bool same = false;
+      switch (c->builtin) {
+        case Collider::Builtin::Box: same = SameBits(e.extent, static_cast<const BoxCollider*>(c)->size); break;
+        case Collider::Builtin::Sphere:
+          same = SameBits(e.extent.x, static_cast<const SphereCollider*>(c)->radius);
+          break;
+        case Collider::Builtin::None: break;
+      }
+      if (same && e.stamp == o->GetTransform().WorldStamp()) {
+        e.state = State::Clean;
+        continue;
+      }
+    }
+    Refresh(static_cast<std::uint32_t>(i), *c);
+    data = entries.data();
+    count = entries.size();
   }
-  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+  // The cell size suits the volumes the grid was built for; once as many have come in as were
+  // there, or the oversized ones have doubled, it is chosen again.
+  if (cellSize == 0 || newcomers > gridSizeAtBuild + 16 || oversized.size() > 2 * oversizedAtBuild + 16) RebuildGrid();
 }
 
-void TriggerSystem::SortForSweep() {
-  // Keys tie-break on the index so the order is total and the same whichever sort produced it.
-  auto before = [this](int a, int b) {
-    const float ka = candidates[static_cast<std::size_t>(a)].sortKey;
-    const float kb = candidates[static_cast<std::size_t>(b)].sortKey;
-    return ka != kb ? ka < kb : a < b;
-  };
-  const std::size_t n = candidates.size();
-  bool sameSet = sweepNumbers.size() == n;
-  for (std::size_t i = 0; sameSet && i < n; ++i) sameSet = sweepNumbers[i] == candidates[i].number;
-  if (sameSet) {
-    // Things move a little between steps, so last step's order is nearly sorted already.
-    for (std::size_t i = 1; i < n; ++i) {
-      const int v = sweepOrder[i];
-      std::size_t j = i;
-      for (; j > 0 && before(v, sweepOrder[j - 1]); --j) sweepOrder[j] = sweepOrder[j - 1];
-      sweepOrder[j] = v;
+void TriggerSystem::Refresh(std::uint32_t index, Collider& c) {
+  bool changed = entries[index].state == State::Out || entries[index].trigger != c.isTrigger;
+  if (entries[index].state == State::Out) ++newcomers;
+  entries[index].trigger = c.isTrigger;
+  glm::vec3 extent(0.0f);
+  bool cacheable = true;
+  switch (c.builtin) {
+    case Collider::Builtin::Box: extent = static_cast<const BoxCollider&>(c).size; break;
+    case Collider::Builtin::Sphere: extent.x = static_cast<const SphereCollider&>(c).radius; break;
+    case Collider::Builtin::None: cacheable = false; break;
+  }
+  const std::uint64_t stamp = c.GetTransform().WorldStamp();
+  const Entry& kept = entries[index];
+  if (!cacheable || !kept.hasShape || kept.stamp != stamp || !SameBits(kept.center, c.center) ||
+      !SameBits(kept.extent, extent)) {
+    const ColliderShape shape = c.WorldShape();
+    Entry& e = entries[index];
+    Volume& v = volumes[index];
+    e.stamp = stamp;
+    e.center = c.center;
+    e.extent = extent;
+    if (!e.hasShape || !SameShape(v.shape, shape)) {
+      e.hasShape = true;
+      v.shape = shape;
+      if (shape.kind == ColliderShape::Kind::Box) {
+        v.frame = AxesOf(shape.box);
+        v.bounds = Bounds(v.frame);
+      } else {
+        v.bounds = Bounds(shape);
+      }
+      v.finite = IsFinite(v.bounds);
+      changed = true;
     }
+  }
+  entries[index].state = changed ? State::Dirty : State::Clean;
+  if (changed) {
+    dirty.push_back(index);
+    PlaceInGrid(index);
+  }
+}
+
+void TriggerSystem::PlaceInGrid(std::uint32_t index) {
+  Volume& v = volumes[index];
+  if (!v.finite) {
+    if (v.inGrid || v.oversized) GridRemove(index);
     return;
   }
-  sweepNumbers.clear();
-  sweepOrder.clear();
-  for (std::size_t i = 0; i < n; ++i) {
-    sweepNumbers.push_back(candidates[i].number);
-    sweepOrder.push_back(static_cast<int>(i));
-  }
-  std::sort(sweepOrder.begin(), sweepOrder.end(), before);
+  if (cellSize == 0) return;  // the grid is built after this pass
+  const CellRange r = RangeOf(v.bounds);
+  if (v.inGrid && r == v.cells) return;
+  if (v.oversized && CellCount(r) > kMaxCellsPerEntry) return;
+  if (v.inGrid || v.oversized) GridRemove(index);
+  GridInsert(index);
 }
+
+// --- which pairs overlap -------------------------------------------------------------------------
 
 void TriggerSystem::FindOverlaps() {
+  // Pairs of two clean entries: exactly last step's answer.
   found.clear();
-  const std::size_t n = sweepOrder.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Candidate& a = candidates[static_cast<std::size_t>(sweepOrder[i])];
-    if (a.sortKey == kNotSwept) break;  // the rest are unswept too
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const Candidate& b = candidates[static_cast<std::size_t>(sweepOrder[j])];
-      if (b.sortKey > a.bounds.max.x) break;
-      if (!a.trigger && !b.trigger) continue;
-      if (!Overlaps(a.bounds, b.bounds) || !Overlaps(a.shape, b.shape)) continue;
-      found.push_back(a.number < b.number ? PairKey{a.number, b.number} : PairKey{b.number, a.number});
+  for (std::uint64_t p : pairs)
+    if (entries[p >> 32].state == State::Clean && entries[p & 0xFFFFFFFFu].state == State::Clean) found.push_back(p);
+
+  // Every pair with a dirty side, found by the dirty side's query. A pair of two dirty entries
+  // belongs to the query of the one with the smaller index.
+  fresh.clear();
+  for (std::uint32_t d : dirty) {
+    const Volume& self = volumes[d];
+    if (!self.finite) continue;
+    if (++queryStamp == 0) {
+      for (Volume& v : volumes) v.seen = 0;
+      queryStamp = 1;
     }
+    if (self.oversized) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].state != State::Out && volumes[i].finite) Visit(d, static_cast<std::uint32_t>(i));
+      continue;
+    }
+    const CellRange& r = self.cells;
+    for (std::int32_t x = r.x0; x <= r.x1; ++x)
+      for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+        const std::uint32_t* slot = FindSlot(CellKey(x, z));
+        if (!slot || *slot == 0) continue;
+        for (std::uint32_t other : cells[*slot - 1].members) Visit(d, other);
+      }
+    for (std::uint32_t other : oversized) Visit(d, other);
   }
-  std::sort(found.begin(), found.end());
+  if (fresh.empty()) return;
+  std::sort(fresh.begin(), fresh.end());
+  const auto middle = static_cast<std::ptrdiff_t>(found.size());
+  found.insert(found.end(), fresh.begin(), fresh.end());
+  std::inplace_merge(found.begin(), found.begin() + middle, found.end());
 }
 
-int TriggerSystem::CandidateOf(std::uint64_t number) const {
-  auto it = std::lower_bound(entries.begin(), entries.end(), number,
-                             [](const Entry& e, std::uint64_t n) { return e.number < n; });
-  return it != entries.end() && it->number == number ? it->candidate : -1;
+void TriggerSystem::Visit(std::uint32_t self, std::uint32_t other) {
+  if (other == self) return;
+  Volume& o = volumes[other];
+  if (o.seen == queryStamp) return;
+  o.seen = queryStamp;
+  const Entry& oe = entries[other];
+  if (oe.state == State::Dirty && other < self) return;
+  if (!entries[self].trigger && !oe.trigger) return;
+  const Volume& s = volumes[self];
+  if (!Overlaps(s.bounds, o.bounds)) return;
+  // The argument order of a sweep along x: smaller bounds.min.x first, ties by number. Box/box
+  // rounding depends on it, and a kept answer must be the one a fresh test would give.
+  const bool selfFirst = s.bounds.min.x != o.bounds.min.x ? s.bounds.min.x < o.bounds.min.x : self < other;
+  const Volume& first = selfFirst ? s : o;
+  const Volume& second = selfFirst ? o : s;
+  const bool boxes = first.shape.kind == ColliderShape::Kind::Box && second.shape.kind == ColliderShape::Kind::Box;
+  if (boxes ? Overlaps(first.frame, second.frame) : Overlaps(first.shape, second.shape))
+    fresh.push_back(PairOf(self, other));
 }
 
 void TriggerSystem::DiffWithLastStep() {
   enters.clear();
   stays.clear();
   exits.clear();
-  auto colliderOf = [this](std::uint64_t number) {
-    return Ref<Collider>(candidates[static_cast<std::size_t>(CandidateOf(number))].collider);
+  auto add = [this](std::vector<Event>& events, std::uint64_t p) {
+    Event& e = events.emplace_back();
+    e.low = Ref<Collider>(entries[p >> 32].collider);
+    e.high = Ref<Collider>(entries[p & 0xFFFFFFFFu].collider);
   };
   std::size_t i = 0, j = 0;
   while (i < pairs.size() || j < found.size()) {
     if (j < found.size() && (i == pairs.size() || found[j] < pairs[i])) {
-      enters.push_back({colliderOf(found[j].low), colliderOf(found[j].high)});
+      add(enters, found[j]);
       ++j;
     } else if (j == found.size() || pairs[i] < found[j]) {
       // Separated, or one side left the game; only the first is an Exit.
-      const int low = CandidateOf(pairs[i].low), high = CandidateOf(pairs[i].high);
-      if (low >= 0 && high >= 0)
-        exits.push_back({Ref<Collider>(candidates[static_cast<std::size_t>(low)].collider),
-                         Ref<Collider>(candidates[static_cast<std::size_t>(high)].collider)});
+      if (entries[pairs[i] >> 32].state != State::Out && entries[pairs[i] & 0xFFFFFFFFu].state != State::Out)
+        add(exits, pairs[i]);
       ++i;
     } else {
-      stays.push_back({colliderOf(found[j].low), colliderOf(found[j].high)});
+      add(stays, found[j]);
       ++i;
       ++j;
     }
   }
   pairs.swap(found);
 }
+
+void TriggerSystem::CompactEntries() {
+  if (deadCount == 0 || deadCount * kCompactDivisor < entries.size()) return;
+  remap.assign(entries.size(), 0);
+  std::uint32_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].dead) continue;
+    remap[i] = kept;
+    if (kept != i) {
+      entries[kept] = entries[i];
+      volumes[kept] = volumes[i];
+    }
+    ++kept;
+  }
+  entries.erase(entries.begin() + kept, entries.end());
+  volumes.erase(volumes.begin() + kept, volumes.end());
+  deadCount = 0;
+  // Dead entries are in no pair, cell or list, and the order is kept, so pairs stay sorted.
+  for (std::uint64_t& p : pairs) p = (std::uint64_t{remap[p >> 32]} << 32) | remap[p & 0xFFFFFFFFu];
+  for (std::size_t slot = 0; slot < table.size(); ++slot)
+    if (table[slot] != 0)
+      for (std::uint32_t& m : cells[table[slot] - 1].members) m = remap[m];
+  for (std::uint32_t& m : oversized) m = remap[m];
+}
+
+// --- the grid ------------------------------------------------------------------------------------
+
+TriggerSystem::CellRange TriggerSystem::RangeOf(const Aabb& b) const {
+  return CellRange{CellCoordinate(b.min.x, inverseCellSize), CellCoordinate(b.min.z, inverseCellSize),
+                   CellCoordinate(b.max.x, inverseCellSize), CellCoordinate(b.max.z, inverseCellSize)};
+}
+
+void TriggerSystem::GridInsert(std::uint32_t index) {
+  Volume& v = volumes[index];
+  ++gridSize;
+  v.cells = RangeOf(v.bounds);
+  if (CellCount(v.cells) > kMaxCellsPerEntry) {
+    v.oversized = true;
+    v.cells = CellRange{};
+    oversized.push_back(index);
+    return;
+  }
+  v.inGrid = true;
+  const CellRange r = v.cells;
+  for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    for (std::int32_t z = r.z0; z <= r.z1; ++z) CellAt(CellKey(x, z)).members.push_back(index);
+}
+
+void TriggerSystem::GridRemove(std::uint32_t index) {
+  Volume& v = volumes[index];
+  if (v.oversized) {
+    --gridSize;
+    v.oversized = false;
+    auto it = std::find(oversized.begin(), oversized.end(), index);
+    *it = oversized.back();
+    oversized.pop_back();
+    return;
+  }
+  if (!v.inGrid) return;
+  --gridSize;
+  v.inGrid = false;
+  const CellRange r = v.cells;
+  for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+      const std::uint64_t key = CellKey(x, z);
+      std::vector<std::uint32_t>& members = cells[*FindSlot(key) - 1].members;
+      auto it = std::find(members.begin(), members.end(), index);
+      *it = members.back();
+      members.pop_back();
+      if (members.empty()) DropCell(key);
+    }
+}
+
+void TriggerSystem::RebuildGrid() {
+  for (std::uint32_t& slot : table)
+    if (slot != 0) {
+      cells[slot - 1].members.clear();
+      freeCells.push_back(slot - 1);
+      slot = 0;
+    }
+  cellsInUse = 0;
+  oversized.clear();
+  gridSize = 0;
+  extents.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Volume& v = volumes[i];
+    v.inGrid = v.oversized = false;
+    if (entries[i].state != State::Out && v.finite)
+      extents.push_back(std::max(v.bounds.max.x - v.bounds.min.x, v.bounds.max.z - v.bounds.min.z));
+  }
+  float size = 1.0f;
+  if (!extents.empty()) {
+    auto middle = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
+    std::nth_element(extents.begin(), middle, extents.end());
+    const float fromMedian = *middle * kCellsPerMedianSize;
+    if (fromMedian > 1e-4f && std::isfinite(fromMedian)) size = fromMedian;
+  }
+  cellSize = size;
+  inverseCellSize = 1.0f / size;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].state != State::Out && volumes[i].finite) GridInsert(static_cast<std::uint32_t>(i));
+  gridSizeAtBuild = gridSize;
+  oversizedAtBuild = oversized.size();
+  newcomers = 0;
+}
+
+std::uint32_t* TriggerSystem::FindSlot(std::uint64_t key) {
+  if (table.empty()) return nullptr;
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t slot = HashOf(key, mask);; slot = (slot + 1) & mask) {
+    if (table[slot] == 0 || cells[table[slot] - 1].key == key) return &table[slot];
+  }
+}
+
+TriggerSystem::Cell& TriggerSystem::CellAt(std::uint64_t key) {
+  if ((cellsInUse + 1) * 2 > table.size()) GrowTable();
+  std::uint32_t* slot = FindSlot(key);
+  if (*slot != 0) return cells[*slot - 1];
+  std::uint32_t index;
+  if (!freeCells.empty()) {
+    index = freeCells.back();
+    freeCells.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(cells.size());
+    cells.emplace_back();
+  }
+  cells[index].key = key;
+  *slot = index + 1;
+  ++cellsInUse;
+  return cells[index];
+}
+
+void TriggerSystem::DropCell(std::uint64_t key) {
+  // Linear probing: empty the slot, then pull back any later entry of the run that would no
+  // longer be found past the hole.
+  const std::size_t mask = table.size() - 1;
+  std::size_t hole = static_cast<std::size_t>(FindSlot(key) - table.data());
+  freeCells.push_back(table[hole] - 1);
+  table[hole] = 0;
+  --cellsInUse;
+  for (std::size_t slot = (hole + 1) & mask; table[slot] != 0; slot = (slot + 1) & mask) {
+    const std::size_t home = HashOf(cells[table[slot] - 1].key, mask);
+    const bool stays = hole <= slot ? (hole < home && home <= slot) : (hole < home || home <= slot);
+    if (stays) continue;
+    table[hole] = table[slot];
+    table[slot] = 0;
+    hole = slot;
+  }
+}
+
+void TriggerSystem::GrowTable() {
+  std::vector<std::uint32_t> old;
+  old.swap(table);
+  table.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+  const std::size_t mask = table.size() - 1;
+  for (std::uint32_t cell : old) {
+    if (cell == 0) continue;
+    std::size_t slot = HashOf(cells[cell - 1].key, mask);
+    while (table[slot] != 0) slot = (slot + 1) & mask;
+    table[slot] = cell;
+  }
+}
+
+// --- callbacks -----------------------------------------------------------------------------------
 
 void TriggerSystem::DeliverAll(World& world, const std::vector<Event>& events, EventKind kind) {
   for (const Event& e : events) {
@@ -193,14 +528,18 @@ void TriggerSystem::Deliver(World& world, EventKind kind, const Ref<Collider>& s
   }
 }
 
+// --- queries -------------------------------------------------------------------------------------
+
 std::vector<Collider*> TriggerSystem::OverlapSphere(glm::vec3 center, float radius) const {
   ColliderShape probe;
   probe.kind = ColliderShape::Kind::Sphere;
   probe.sphere = Sphere{center, radius};
   const Aabb probeBounds = Bounds(probe);
   std::vector<Collider*> out;
-  for (const Entry& e : entries) {
-    Collider* c = e.collider.Get();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.dead) continue;
+    Collider* c = e.tracked ? e.collider : volumes[i].handle.Get();
     if (!c || !IsCandidate(*c)) continue;
     const ColliderShape shape = c->WorldShape();
     if (Overlaps(probeBounds, Bounds(shape)) && Overlaps(probe, shape)) out.push_back(c);

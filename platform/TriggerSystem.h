@@ -41,8 +41,15 @@ class TriggerSystem final : public System {
  public:
   static constexpr Phase kPhases[] = {Phase::AfterFixedStep};
 
+  TriggerSystem() = default;
+  ~TriggerSystem() override;
+  TriggerSystem(const TriggerSystem&) = delete;
+  TriggerSystem& operator=(const TriggerSystem&) = delete;
+
   // Called from Collider::Awake. A collider registered twice keeps its first number.
   void Register(Collider& collider);
+  // Called from ~Collider: the memory is about to go.
+  void Forget(Collider& collider);
 
   // One physics step's worth of overlap tests and callbacks.
   void Run(World& world, Phase phase) override;
@@ -56,48 +63,105 @@ class TriggerSystem final : public System {
 
  private:
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+  // Where a registration stands in the step being worked out. At the start of a step it still
+  // says how the last step saw it: Out means it was not a candidate then.
+  enum class State : std::uint8_t {
+    Out,    // not a candidate (or dead)
+    Clean,  // a candidate now and in the last step, with the same volume and trigger flag
+    Dirty,  // a candidate whose pairs must be tested again
+  };
+  // Cells of the broad-phase grid an entry's bounds cover, inclusive; empty when x1 < x0.
+  struct CellRange {
+    std::int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    friend bool operator==(const CellRange&, const CellRange&) = default;
+  };
+  // What every step reads for every registered collider, kept small so the walk over all of
+  // them stays in cache; the rest is in Volume, at the same index.
   struct Entry {
-    Ref<Collider> collider;
-    std::uint64_t number = 0;
-    int candidate = -1;  // index into `candidates` during a step, -1 when not taking part
-  };
-  struct Candidate {
+    // Null once the collider is destroyed (Forget). For a collider that another system tracks,
+    // `handle` says whether it still lives.
     Collider* collider = nullptr;
-    std::uint64_t number = 0;
-    ColliderShape shape;
-    Aabb bounds;
-    float sortKey = 0;  // bounds.min.x, or +infinity when the bounds are not finite
-    bool trigger = false;
+    // What the volume was computed from, for the built-in colliders (see Collider::Builtin).
+    std::uint64_t stamp = 0;
+    glm::vec3 center{0.0f};
+    glm::vec3 extent{0.0f};
+    State state = State::Out;
+    bool dead = false;      // the collider is gone; the entry waits for the next compaction
+    bool trigger = false;   // isTrigger as of the state above
+    bool hasShape = false;  // the volume holds a computed shape
+    bool tracked = true;    // this system is the collider's registry
   };
-  struct PairKey {
-    std::uint64_t low = 0, high = 0;
-    friend bool operator<(const PairKey& a, const PairKey& b) {
-      return a.low != b.low ? a.low < b.low : a.high < b.high;
-    }
-    friend bool operator==(const PairKey& a, const PairKey& b) { return a.low == b.low && a.high == b.high; }
+  struct Volume {
+    std::uint64_t number = 0;
+    Ref<Collider> handle;
+    ColliderShape shape;
+    ObbAxes frame;  // shape.box made ready for box/box tests, when shape is a box
+    Aabb bounds;
+    CellRange cells;
+    std::uint32_t seen = 0;  // the last query that looked at it
+    bool finite = false;     // bounds are finite: a volume that is not touches nothing
+    bool inGrid = false;     // listed in the cells of `cells`
+    bool oversized = false;  // listed in `oversized` instead of in cells
   };
   struct Event {
     Ref<Collider> low, high;
   };
+  struct Cell {
+    std::uint64_t key = 0;
+    std::vector<std::uint32_t> members;  // entry indices
+  };
 
+  // A pair is the two entry indices, smaller first, in one number: sorting the numbers sorts the
+  // pairs by (smaller collider number, larger), because entries are kept in number order.
+  static std::uint64_t PairOf(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+  }
   static bool IsCandidate(const Collider& c);
-  void GatherCandidates();
-  void SortForSweep();
+  void RefreshEntries();
+  // The slow part of RefreshEntries: recomputes what may have changed and marks the entry.
+  void Refresh(std::uint32_t index, Collider& c);
+  void PlaceInGrid(std::uint32_t index);
   void FindOverlaps();
+  void Visit(std::uint32_t self, std::uint32_t other);
   void DiffWithLastStep();
-  int CandidateOf(std::uint64_t number) const;
+  void CompactEntries();
   void DeliverAll(World& world, const std::vector<Event>& events, EventKind kind);
   void Deliver(World& world, EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other);
 
-  std::vector<Entry> entries;  // by number, which only grows: always sorted
+  // The broad phase: a hash grid over x and z (the ground plane) holding every candidate with
+  // finite bounds. Only entries whose volume changed are moved in it or query it.
+  CellRange RangeOf(const Aabb& bounds) const;
+  void GridInsert(std::uint32_t index);
+  void GridRemove(std::uint32_t index);
+  void RebuildGrid();
+  std::uint32_t* FindSlot(std::uint64_t key);
+  Cell& CellAt(std::uint64_t key);
+  void DropCell(std::uint64_t key);
+  void GrowTable();
+
+  std::vector<Entry> entries;    // by number, which only grows: always sorted
+  std::vector<Volume> volumes;   // one for each entry
   std::uint64_t nextNumber = 1;
-  std::vector<PairKey> pairs;  // overlapping as of the last step, sorted
+  std::size_t deadCount = 0;
+  std::vector<std::uint64_t> pairs;  // overlapping as of the last step, sorted
+
+  float cellSize = 0;  // 0 until the grid is first built
+  float inverseCellSize = 0;
+  std::size_t gridSizeAtBuild = 0, oversizedAtBuild = 0;
+  std::size_t newcomers = 0;               // entries that became candidates since the build
+  std::size_t gridSize = 0;                // entries in cells or in `oversized`
+  std::vector<Cell> cells;                 // in use or free
+  std::vector<std::uint32_t> freeCells;
+  std::vector<std::uint32_t> table;        // open addressing: cell index + 1, 0 when empty
+  std::size_t cellsInUse = 0;
+  std::vector<std::uint32_t> oversized;    // entries too big for the cells, tested by every query
+  std::uint32_t queryStamp = 0;
 
   // Scratch kept between steps so a steady scene allocates nothing.
-  std::vector<Candidate> candidates;
-  std::vector<std::uint64_t> sweepNumbers;  // candidate numbers the sweep order was built for
-  std::vector<int> sweepOrder;              // candidate indices by sortKey, then index
-  std::vector<PairKey> found;
+  std::vector<std::uint32_t> dirty;
+  std::vector<std::uint64_t> found, fresh;
+  std::vector<float> extents;
+  std::vector<std::uint32_t> remap;
   std::vector<Event> enters, stays, exits;
   std::vector<Ref<Component>> receivers;
   bool running = false;

@@ -63,6 +63,38 @@ void ReleaseSlot(std::uint32_t index) {
   Table().freeSlots.push_back(index);
 }
 
+// math::Slerp(a, b, t) split in two. Prepare does the part that depends only on the end rotations,
+// SlerpAt the rest; together they run the very same float operations in the same order, so a
+// tween lands on the same rotations as math::Slerp would give. Keep the two in step.
+constexpr float kSlerpLinearDot = 0.9995f;
+
+Tween::SlerpEnds PrepareSlerp(glm::quat from, glm::quat to) {
+  Tween::SlerpEnds s;
+  s.from = glm::normalize(from);
+  s.to = glm::normalize(to);
+  float cosTheta = glm::dot(s.from, s.to);
+  if (cosTheta < 0.0f) {
+    s.to = -s.to;
+    cosTheta = -cosTheta;
+  }
+  s.linear = cosTheta > kSlerpLinearDot;
+  if (!s.linear) {
+    s.theta = std::acos(cosTheta);
+    s.sinTheta = std::sin(s.theta);
+  }
+  return s;
+}
+
+glm::quat SlerpAt(const Tween::SlerpEnds& s, float e) {
+  const float t = math::Clamp01(e);
+  glm::quat result;
+  if (s.linear)
+    result = s.from * (1.0f - t) + s.to * t;
+  else
+    result = s.from * (std::sin((1.0f - t) * s.theta) / s.sinTheta) + s.to * (std::sin(t * s.theta) / s.sinTheta);
+  return glm::normalize(result);
+}
+
 // Unclamped, so Back and Elastic curves overshoot positions and scales as they should.
 float LerpFree(float a, float b, float t) { return a + (b - a) * t; }
 glm::vec3 LerpFree(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
@@ -183,6 +215,8 @@ TweenHandle TweenSystem::Add(Tween tween) {
     throw std::invalid_argument("Tweens::Value on " + TargetName(tween) + ": the setter is empty; pass a function");
   tween.numJumps = std::max(1, tween.numJumps);
   tween.ended = false;
+  if (tween.kind == TweenKind::Rotate || tween.kind == TweenKind::LocalRotate)
+    tween.slerp = PrepareSlerp(tween.fromRotation, tween.toRotation);
   tween.slot = TakeSlot(this, static_cast<std::uint32_t>(tweens.size()));
   const std::uint32_t slot = tween.slot;
   tweens.push_back(std::move(tween));
@@ -210,7 +244,8 @@ void TweenSystem::Run(World& world, Phase phase) {
 
 void TweenSystem::Advance(World& world, std::size_t i, float dt) {
   Tween& t = tweens[i];
-  if (!t.target.Valid() || (t.kind == TweenKind::Value && !t.owner.Valid())) {
+  Transform* target = t.target.Get();
+  if (!target || (t.kind == TweenKind::Value && !t.owner.Valid())) {
     End(t);
     return;
   }
@@ -229,7 +264,7 @@ void TweenSystem::Advance(World& world, std::size_t i, float dt) {
     return;
   }
   const float progress = t.elapsed / t.duration;
-  Write(world, i, Evaluate(t.ease, progress), progress);
+  Write(world, i, *target, Evaluate(t.ease, progress), progress);
 }
 
 void TweenSystem::Finish(World& world, std::size_t i) {
@@ -253,9 +288,8 @@ void TweenSystem::KillAt(std::size_t i, bool complete) {
   Finish(t.target->GetWorld(), i);
 }
 
-bool TweenSystem::Write(World& world, std::size_t i, float e, float progress) {
+bool TweenSystem::Write(World& world, std::size_t i, Transform& tr, float e, float progress) {
   Tween& t = tweens[i];
-  Transform& tr = t.target.Checked();
   switch (t.kind) {
     case TweenKind::Move: tr.SetPosition(LerpFree(t.from, t.to, e)); break;
     case TweenKind::LocalMove: tr.SetLocalPosition(LerpFree(t.from, t.to, e)); break;
@@ -266,8 +300,8 @@ bool TweenSystem::Write(World& world, std::size_t i, float e, float progress) {
       break;
     }
     // Slerp clamps, so overshooting curves stop at the end rotation rather than swing past it.
-    case TweenKind::Rotate: tr.SetRotation(math::Slerp(t.fromRotation, t.toRotation, e)); break;
-    case TweenKind::LocalRotate: tr.SetLocalRotation(math::Slerp(t.fromRotation, t.toRotation, e)); break;
+    case TweenKind::Rotate: tr.SetRotation(SlerpAt(t.slerp, e)); break;
+    case TweenKind::LocalRotate: tr.SetLocalRotation(SlerpAt(t.slerp, e)); break;
     case TweenKind::Scale: tr.SetLocalScale(LerpFree(t.from, t.to, e)); break;
     case TweenKind::ScaleX:
     case TweenKind::ScaleY:
@@ -349,7 +383,8 @@ void TweenSystem::End(Tween& t) {
 }
 
 void TweenSystem::Compact() {
-  if (endedCount == 0) return;
+  // Ended tweens cost a skipped check each until then; moving every live one down costs more.
+  if (endedCount == 0 || endedCount * 2 < tweens.size()) return;
   SlotTable& table = Table();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < tweens.size(); ++i) {

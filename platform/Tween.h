@@ -13,7 +13,8 @@
 // property all write each frame in creation order, so the newest one wins.
 //
 // COST. Tweens sit in one flat vector; a steady frame allocates nothing and calls no std::function
-// except completion actions and the setters of Value tweens.
+// except completion actions and the setters of Value tweens. Ended tweens are swept out of the
+// vector once they are half of it, not every frame.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,16 @@ struct Tween {
   std::function<void()> onComplete;
   std::function<void(float)> setter;  // Value only
   std::uint32_t slot = 0;             // handle slot; 0 once ended
+
+  // Rotate and LocalRotate: the part of the slerp that depends only on the two end rotations,
+  // worked out once when the tween starts (TweenSystem::Add).
+  struct SlerpEnds {
+    glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};  // normalised
+    glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};    // normalised, on the same side as `from`
+    float theta = 0;
+    float sinTheta = 0;
+    bool linear = true;  // so close that a normalised lerp stands in for the arc
+  } slerp;
 };
 
 // A small value naming one tween: a slot index and a generation, zero being the null handle.
@@ -134,9 +145,9 @@ class TweenSystem final : public System {
   void Advance(World& world, std::size_t i, float dt);
   void Finish(World& world, std::size_t i);
   void KillAt(std::size_t i, bool complete);
-  // Writes the value at eased progress e; `progress` is the raw time fraction (jump timing).
-  // Returns false when a Value setter threw (the tween is then ended).
-  bool Write(World& world, std::size_t i, float e, float progress);
+  // Writes the value at eased progress e to the tween's (live) target; `progress` is the raw time
+  // fraction (jump timing). Returns false when a Value setter threw (the tween is then ended).
+  bool Write(World& world, std::size_t i, Transform& target, float e, float progress);
   bool WriteEnd(World& world, std::size_t i);
   bool CallSetter(World& world, std::size_t i, float value);
   void End(Tween& t);

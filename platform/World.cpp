@@ -299,6 +299,7 @@ void World::DestroyComponentNow(Component& c) {
   // Handles go dead now; the memory is released when the lists are compacted.
   ObjectDB::Unregister(c.id);
   listsDirty = true;
+  if (c.owner) componentsDirty.push_back(c.owner);
 }
 
 void World::DestroyContents(GameObject& object) {
@@ -328,6 +329,7 @@ void World::DestroyNow(GameObject& object) {
   }
   DestroyContents(object);
   listsDirty = true;
+  objectsDirty = true;
 }
 
 void World::FlushDestroys() {
@@ -353,14 +355,18 @@ void World::CompactLists() {
   auto dead = [](Component* c) { return c == nullptr || c->beingDestroyed; };
   for (auto* list : {&updateList, &fixedList, &lateList}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   std::erase_if(startQueue, [](const Ref<Component>& r) { return !r.Valid(); });
+  // Only the objects that lost a component are visited; a scene of thousands of objects loses a
+  // carried box's follower every few frames, and that must not cost a walk over all of them.
+  std::vector<GameObject*> owners;
+  owners.swap(componentsDirty);
+  for (GameObject* o : owners)
+    if (!o->beingDestroyed)
+      std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
+  if (!objectsDirty) return;
+  objectsDirty = false;
   std::vector<std::unique_ptr<GameObject>> graveyard;
-  for (auto& o : objects) {
-    if (o->beingDestroyed) {
-      graveyard.push_back(std::move(o));
-      continue;
-    }
-    std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
-  }
+  for (auto& o : objects)
+    if (o->beingDestroyed) graveyard.push_back(std::move(o));
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
   for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
   graveyard.clear();
@@ -564,14 +570,16 @@ void World::RunStartQueue() {
   }
 }
 
-void World::RunList(std::vector<Component*>& list, std::uint8_t bit) {
+template <std::uint8_t Bit>
+void World::RunList(std::vector<Component*>& list) {
+  // By index and up to the size at the start: hooks may add components, which wait a frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c || c->beingDestroyed || !c->started || !c->enabledCalled) continue;
-    if (bit == detail::kHookUpdate)
+    if constexpr (Bit == detail::kHookUpdate)
       SafeCall("Update", c, [&] { c->Update(); });
-    else if (bit == detail::kHookFixed)
+    else if constexpr (Bit == detail::kHookFixed)
       SafeCall("FixedUpdate", c, [&] { c->FixedUpdate(); });
     else
       SafeCall("LateUpdate", c, [&] { c->LateUpdate(); });
@@ -603,18 +611,18 @@ void World::Step(float dt) {
     time.fixedTime += time.fixedDeltaTime;
     time.inFixedStep = true;
     time.deltaTime = time.fixedDeltaTime;
-    RunList(fixedList, detail::kHookFixed);
+    RunList<detail::kHookFixed>(fixedList);
     RunSystems(Phase::AfterFixedStep);
     time.inFixedStep = false;
     time.deltaTime = dt;
   }
 
   RunSystems(Phase::Input);
-  RunList(updateList, detail::kHookUpdate);
+  RunList<detail::kHookUpdate>(updateList);
   RunInvokes();
   RunRoutines();
   RunSystems(Phase::Tweens);
-  RunList(lateList, detail::kHookLate);
+  RunList<detail::kHookLate>(lateList);
 
   FlushDestroys();
   CompactLists();

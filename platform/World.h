@@ -205,7 +205,9 @@ class World {
   void DestroyContents(GameObject& object);
   void ResumeRoutine(RoutineRecord& r);
   void RunStartQueue();
-  void RunList(std::vector<Component*>& list, std::uint8_t bit);
+  // One hook (detail::kHookUpdate, kHookFixed or kHookLate) of every component in the list.
+  template <std::uint8_t Bit>
+  void RunList(std::vector<Component*>& list);
   void RunRoutines();
   void RunInvokes();
   void RunSystems(Phase phase);
@@ -225,12 +227,15 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects;
   std::vector<Component*> updateList, fixedList, lateList;
   bool listsDirty = false;
+  bool objectsDirty = false;
+  std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
   std::vector<Ref<Component>> startQueue;
   std::vector<RoutineRecord> routines;
   std::vector<InvokeRecord> invokes;
   std::uint64_t nextRoutineId = 1;
   std::vector<PendingDestroy> pendingDestroys;
   std::map<std::type_index, std::unique_ptr<System>> systems;
+  mutable std::map<std::type_index, Ref<Component>> findCache;
   std::vector<std::pair<Phase, System*>> systemOrder;
   std::vector<std::string> buildScenes;
   int activeScene = -1;

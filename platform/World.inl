@@ -87,6 +87,19 @@ T* Component::GetComponent() const {
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
+  // Components look each other up when they start (a carried box finds the pool each time it is
+  // loaded), so the last answer per class is kept while it still qualifies. When several
+  // components qualify, which one is returned is not defined anyway.
+  const std::type_index key(typeid(T));
+  if (!includeInactive) {
+    auto it = findCache.find(key);
+    if (it != findCache.end()) {
+      Component* c = it->second.Get();
+      if (c && !c->IsBeingDestroyed() && c->owner && c->owner->activeInHierarchy &&
+          (c->IsEnabled() || std::is_same_v<T, Transform>))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+  }
   for (const auto& o : objects) {
     if (o->isTemplate || o->beingDestroyed) continue;
     if (!includeInactive && !o->activeInHierarchy) continue;
@@ -94,6 +107,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
       if (auto* t = dynamic_cast<T*>(c.get())) {
         if (c->IsBeingDestroyed()) continue;
         if (!includeInactive && !c->IsEnabled() && !std::is_same_v<T, Transform>) continue;
+        if (!includeInactive) findCache[key] = Ref<Component>(c.get());
         return t;
       }
     }

@@ -16,12 +16,18 @@ core=(
   libbenchmark-dev
 )
 
-# The window front end: GLFW with GLES, a font to draw labels with, and a virtual
-# X server so window tests can run on machines without a display.
+# The window front end: GLFW with the GL ES 3 headers, stb (font baking, PNG writing), a font
+# to draw labels with, Mesa's GL drivers (software GL where there is no GPU), and a virtual X
+# server so the window tests and screenshots run on machines without a display.
 window=(
   libglfw3-dev
   libgles-dev
+  libegl-dev
+  libstb-dev
   fonts-dejavu-core
+  libgl1-mesa-dri
+  libglx-mesa0
+  libegl-mesa0
   xvfb
   xauth
 )

@@ -70,6 +70,7 @@ namespace engine {
   X(TexParameteri, TEXPARAMETERI)                                           \
   X(Uniform1f, UNIFORM1F)                                                   \
   X(Uniform1i, UNIFORM1I)                                                   \
+  X(Uniform2f, UNIFORM2F)                                                   \
   X(Uniform3f, UNIFORM3F)                                                   \
   X(Uniform3fv, UNIFORM3FV)                                                 \
   X(Uniform4f, UNIFORM4F)                                                   \

@@ -1,6 +1,7 @@
 // End-to-end tests of the `courier` binary (COURIER_BINARY) on the demo scene: options, exit codes,
 // the script commands as seen in dumps, determinism against a stored hash, and what reaches the store.
 // Each test runs the real process in a temporary folder; scripts live in tests/app/scripts/.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -87,7 +88,9 @@ class RunnerTest : public ::testing::Test {
   Result Run(const std::vector<std::string>& args, const std::string& input = "") {
     const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
     WriteFile(in, input);
+    // These tests drive the engine's demo scene; the game's own scene is the runner's default.
     std::vector<std::string> all = {COURIER_BINARY};
+    if (std::find(args.begin(), args.end(), "--scene") == args.end()) all.insert(all.end(), {"--scene", "demo"});
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -172,7 +175,10 @@ TEST_F(RunnerTest, BadOptionsExitWithTwoNamingTheOption) {
       {{"--headless", "--scene", "nowhere"}, "--scene: no scene \"nowhere\" in the build; the scenes are: demo"},
       {{"--headless", "--memory-prefs", "--prefs", "p.sqlite"}, "--memory-prefs and --prefs exclude each other"},
       {{"--headless", "--memory-prefs", "--script", "missing.txt"}, "--script: cannot read \"missing.txt\""},
+#ifndef COURIER_HAS_WINDOW
+      // With the window front end built in, this opens a window instead (tests/window/).
       {{"--memory-prefs", "--seconds", "1"}, "this build has no window front end yet; run it with --headless"},
+#endif
   };
   for (const Case& c : cases) {
     const Result r = Run(c.args);

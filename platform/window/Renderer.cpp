@@ -1,0 +1,966 @@
+// Renderer: the 3D pass (lit primitives, sprites, world labels) and the overlay pass (images,
+// phone-style buttons, distance-field text), plus the small table of Animator-driven motions.
+// Reads the world only; the motion bookkeeping lives in the renderer, never in the game.
+#include "platform/window/Renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasGroup.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SkinnedMeshRenderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/UiSystem.h"
+#include "platform/World.h"
+#include "platform/window/GlApi.h"
+#include "platform/window/Meshes.h"
+
+namespace engine {
+
+namespace {
+
+// One shader source each; only the #version line differs between GLSL ES 3.00 and GLSL 3.30.
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform int uDirCount;
+uniform vec3 uDirToLight[4];
+uniform vec3 uDirColor[4];
+uniform int uPointCount;
+uniform vec4 uPoint[8];       // position, range
+uniform vec3 uPointColor[8];  // colour x intensity
+uniform vec4 uSpot[8];        // direction, cosine of the cone edge (-2: a point light)
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;            // start, end, on
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  // A little more ambient from above than from below gives shapes some depth without shadows.
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+  for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, uDirToLight[i]), 0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPoint[i].xyz - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float x = clamp(1.0 - dist / max(uPoint[i].w, 1e-4), 0.0, 1.0);
+    float reach = x * x;
+    float facing = max(dot(n, l), 0.0) * 0.85 + 0.15;
+    float cone = 1.0;
+    if (uSpot[i].w > -1.5) cone = smoothstep(uSpot[i].w, uSpot[i].w + 0.1, dot(-l, uSpot[i].xyz));
+    light += uPointColor[i] * reach * facing * cone;
+  }
+  vec3 c = uColor.rgb * light;
+  float f = uFog.z * clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, f), uColor.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aExtra;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vExtra;
+void main() {
+  vUv = aUv;
+  vLocal = aLocal;
+  vColor = aColor;
+  vShape = aShape;
+  vExtra = aExtra;
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+precision highp float;
+uniform sampler2D uAtlas;
+uniform vec2 uAtlasSize;
+uniform float uDistancePerTexel;  // change of the distance value over one atlas texel
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec4 vShape;   // kind, half width, half height, corner radius
+flat in vec4 vExtra;   // clip x, border width, glyph outline, unused
+out vec4 fragColor;
+float RoundedBox(vec2 p, vec2 h, float r) {
+  vec2 q = abs(p) - h + vec2(r);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int kind = int(vShape.x + 0.5);
+  vec4 c = vColor;
+  // Derivatives first, while every fragment of the quad is still running; the atlas is read
+  // only for glyphs (texture reads are what a software GL spends its time on).
+  vec2 texels = fwidth(vUv) * uAtlasSize;
+  float dw = max(0.5 * (texels.x + texels.y) * uDistancePerTexel, 1e-4) * 0.7;
+  vec2 h = max(vShape.yz, vec2(1e-4));
+  float d = kind == 2 ? (length(vLocal / h) - 1.0) * min(h.x, h.y) : RoundedBox(vLocal, h, vShape.w);
+  float aa = max(fwidth(d), 1e-4);
+  if (kind == 3) {
+    float dist = textureLod(uAtlas, vUv, 0.0).r;
+    float fill = smoothstep(0.5 - dw, 0.5 + dw, dist);
+    float o = vExtra.z;
+    if (o > 0.0) {
+      float edge = smoothstep(0.5 - o - dw, 0.5 - o + dw, dist);
+      c = vec4(mix(c.rgb * 0.18, c.rgb, fill), c.a * edge);
+    } else {
+      c.a *= fill;
+    }
+  } else if (kind == 4) {          // soft blob: glows and shadows
+    float t = clamp(length(vLocal / h), 0.0, 1.0);
+    c.a *= (1.0 - t) * (1.0 - t);
+  } else if (kind == 5) {          // fading upwards with soft sides: ground fog
+    float up = clamp(0.5 + 0.5 * vLocal.y / h.y, 0.0, 1.0);
+    float side = clamp((1.0 - abs(vLocal.x / h.x)) * 4.0, 0.0, 1.0);
+    c.a *= (1.0 - up) * (1.0 - up) * side * clamp(up * 6.0, 0.0, 1.0);
+  } else if (kind == 6) {          // vignette: clear in the middle, shaded towards the edges
+    c.a *= smoothstep(0.45, 1.35, length(vLocal / h));
+  } else if (kind != 0) {
+    float border = vExtra.y;
+    if (border > 0.0) c.rgb = mix(c.rgb * 0.68, c.rgb, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
+    c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+  }
+  if (vLocal.x > vExtra.x) c.a = 0.0;
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+
+// --- Animator motions ----------------------------------------------------------------------
+// Which Animator parameters make which visible motion; the first rule that matches wins, so
+// named objects come before the general rules.
+enum class Trigger { IntEquals, BoolTrue, StatePlayed };
+enum class Effect { Bob, Pulse, PulseOnce };
+struct MotionRule {
+  const char* object;  // nullptr: any object
+  Trigger trigger;
+  const char* name;    // parameter or state
+  int value;
+  Effect effect;
+};
+constexpr MotionRule kMotionRules[] = {
+    {"MoneyImage", Trigger::IntEquals, "Control", 1, Effect::Pulse},  // the money counter throbs while it counts
+    {nullptr, Trigger::IntEquals, "Control", 1, Effect::Bob},         // customers and walkers step
+    {nullptr, Trigger::BoolTrue, "Walk", 1, Effect::Bob},
+    {nullptr, Trigger::StatePlayed, "GarrageDoor", 0, Effect::PulseOnce},  // the depot door swings
+};
+constexpr float kBobHeight = 0.12f;         // world units
+constexpr float kBobPixels = 10.0f;         // overlay pixels on a 1920 pixel high screen
+constexpr float kBobHz = 2.5f;
+constexpr float kPulseAmount = 0.08f;
+constexpr float kPulseHz = 2.0f;
+constexpr float kPulseOnceAmount = 0.22f;
+constexpr float kPulseOnceSeconds = 0.45f;
+constexpr float kTwoPi = 6.2831853f;
+
+// --- sprite looks ---------------------------------------------------------------------------
+struct NamedColor {
+  const char* word;
+  Color color;
+};
+constexpr NamedColor kSpriteColors[] = {
+    {"blue", {0.22f, 0.55f, 0.96f, 1}},   {"green", {0.30f, 0.78f, 0.36f, 1}}, {"red", {0.91f, 0.27f, 0.24f, 1}},
+    {"yellow", {1.0f, 0.82f, 0.20f, 1}},  {"orange", {1.0f, 0.58f, 0.16f, 1}}, {"purple", {0.60f, 0.36f, 0.90f, 1}},
+    {"pink", {1.0f, 0.46f, 0.70f, 1}},    {"gold", {1.0f, 0.78f, 0.26f, 1}},   {"gray", {0.60f, 0.60f, 0.63f, 1}},
+    {"grey", {0.60f, 0.60f, 0.63f, 1}},   {"black", {0.08f, 0.08f, 0.10f, 1}}, {"white", {1, 1, 1, 1}},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool Has(const std::string& haystack, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (haystack.find(w) != std::string::npos) return true;
+  return false;
+}
+
+struct SpriteLook {
+  int shape;            // Renderer::Shape
+  Color tint;
+  float roundness;      // corner radius as a share of the shorter side
+};
+
+struct SpriteKind {
+  std::initializer_list<const char*> words;
+  int shape;
+  Color tint;           // white: keep the colour words' or the image's own colour
+  float roundness;
+};
+
+// Sprite names stand for simple shapes and colours, matched by the words in them (first match):
+// "Coin" a gold disc, "ButtonBlue" a blue rounded button, "Vignette" shaded screen edges.
+const SpriteKind kSpriteKinds[] = {
+    {{"vignette"}, 6, colors::White, 0},
+    {{"fog", "mist", "haze"}, 5, colors::White, 0},
+    {{"glow", "shadow", "blob", "soft", "smoke"}, 4, colors::White, 0},
+    {{"coin", "money", "cash", "dollar"}, 2, {1.0f, 0.80f, 0.22f, 1}, 0},
+    {{"circle", "knob", "dot", "ring", "ball", "hand", "tap", "finger"}, 2, colors::White, 0},
+    {{"box", "crate", "package", "parcel", "cargo"}, 1, {0.80f, 0.56f, 0.32f, 1}, 0.18f},
+    {{"heart"}, 2, {0.93f, 0.25f, 0.32f, 1}, 0},
+    {{"star"}, 2, {1.0f, 0.84f, 0.25f, 1}, 0},
+    {{"lock"}, 1, {0.55f, 0.57f, 0.62f, 1}, 0.25f},
+    {{"button", "btn", "pill"}, 1, colors::White, 0.32f},
+    {{"card", "panel", "frame", "background", "bg", "window", "popup", "tag", "bar"}, 1, colors::White, 0.14f},
+};
+
+// Any other named sprite (an icon: "ScooterImage", "CustomerImage") gets a colour of its own
+// from this palette, picked by its name, so different icons look different.
+const Color kIconPalette[] = {{0.36f, 0.70f, 0.95f, 1}, {0.98f, 0.62f, 0.30f, 1}, {0.52f, 0.82f, 0.45f, 1},
+                              {0.90f, 0.45f, 0.62f, 1}, {0.66f, 0.55f, 0.92f, 1}, {0.97f, 0.84f, 0.36f, 1}};
+
+std::uint32_t NameHash(const std::string& s) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+SpriteLook LookOf(const std::string& sprite) {
+  const std::string name = Lower(sprite);
+  // No sprite: the plain square every UI system starts from, softened a little.
+  if (name.empty()) return {1, colors::White, 0.12f};
+  SpriteLook look{1, kIconPalette[NameHash(name) % std::size(kIconPalette)], 0.22f};
+  for (const SpriteKind& k : kSpriteKinds)
+    if (Has(name, k.words)) {
+      look = {k.shape, k.tint, k.roundness};
+      break;
+    }
+  for (const NamedColor& nc : kSpriteColors)
+    if (name.find(nc.word) != std::string::npos) {
+      look.tint = nc.color;
+      break;
+    }
+  return look;
+}
+
+Color Lighten(Color c, float amount) { return {c.x + (1 - c.x) * amount, c.y + (1 - c.y) * amount, c.z + (1 - c.z) * amount, c.w}; }
+Color Scaled(Color c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
+float Luminance(const Color& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+
+// Objects under a world-space canvas, parents first.
+void CollectActive(GameObject& o, std::vector<GameObject*>& out) {
+  if (o.IsTemplate() || !o.IsActiveInHierarchy() || o.IsBeingDestroyed()) return;
+  out.push_back(&o);
+  for (Transform* child : o.GetTransform().Children()) CollectActive(child->GetGameObject(), out);
+}
+
+std::string PathOf(const GameObject& o) {
+  std::string path = o.name;
+  for (const Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent()) path = t->GetGameObject().name + "/" + path;
+  return path;
+}
+
+std::uint64_t Key(const GameObject* o) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(o)); }
+
+}  // namespace
+
+// Lights chosen for this frame, in the shader's layout.
+struct Renderer::Lights {
+  int dirCount = 0;
+  glm::vec3 dirToLight[4]{};
+  glm::vec3 dirColor[4]{};
+  int pointCount = 0;
+  glm::vec4 point[8]{};
+  glm::vec3 pointColor[8]{};
+  glm::vec4 spot[8]{};
+  glm::vec3 ambient{0.0f};
+  float daylight = 1;  // 1 by day; falls towards settings.nightFloor as the main light dims
+};
+
+Renderer::Renderer(std::string glslVersionLine, const std::string& fontPath)
+    : versionLine(std::move(glslVersionLine)), font(fontPath.empty() ? Font::FindFontFile() : fontPath) {
+  if (!Gl().Loaded()) throw std::runtime_error("Renderer: no GL context is loaded; open a GlfwBackend first");
+  meshProgram = BuildProgram(kMeshVertex, kMeshFragment, "mesh");
+  uiProgram = BuildProgram(kUiVertex, kUiFragment, "overlay");
+  UploadMeshes();
+  UploadFont();
+  const GlApi& gl = Gl();
+  gl.GenVertexArrays(1, &uiVao);
+  gl.GenBuffers(1, &uiVbo);
+  gl.BindVertexArray(uiVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  const struct {
+    GLuint location;
+    GLint size;
+    std::size_t offset;
+  } attributes[] = {{0, 3, offsetof(UiVertex, x)},    {1, 2, offsetof(UiVertex, u)},     {2, 2, offsetof(UiVertex, lx)},
+                    {3, 4, offsetof(UiVertex, r)},    {4, 4, offsetof(UiVertex, kind)}, {5, 4, offsetof(UiVertex, clipX)}};
+  for (const auto& a : attributes) {
+    gl.EnableVertexAttribArray(a.location);
+    gl.VertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
+  }
+  gl.BindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+  const GlApi& gl = Gl();
+  if (!gl.Loaded()) return;
+  for (auto& [name, m] : meshes) {
+    gl.DeleteVertexArrays(1, &m.vao);
+    gl.DeleteBuffers(1, &m.vbo);
+    gl.DeleteBuffers(1, &m.ebo);
+  }
+  gl.DeleteVertexArrays(1, &uiVao);
+  gl.DeleteBuffers(1, &uiVbo);
+  gl.DeleteTextures(1, &fontTexture);
+  gl.DeleteProgram(meshProgram);
+  gl.DeleteProgram(uiProgram);
+}
+
+unsigned Renderer::BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what) {
+  const GlApi& gl = Gl();
+  auto compile = [&](GLenum type, const char* body) {
+    const std::string source = versionLine + "\n" + body;
+    const char* text = source.c_str();
+    const GLuint shader = gl.CreateShader(type);
+    gl.ShaderSource(shader, 1, &text, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+      gl.DeleteShader(shader);
+      throw std::runtime_error(std::string("the ") + what + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                               " shader does not compile (" + versionLine + "): " + log);
+    }
+    return shader;
+  };
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+  const GLuint program = gl.CreateProgram();
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.LinkProgram(program);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint ok = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+    gl.DeleteProgram(program);
+    throw std::runtime_error(std::string("the ") + what + " shaders do not link: " + log);
+  }
+  return program;
+}
+
+void Renderer::UploadMeshes() {
+  const GlApi& gl = Gl();
+  for (const char* name : {"Cube", "Sphere", "Cylinder", "Capsule", "Plane"}) {
+    const MeshData data = Meshes::ByName(name);
+    GpuMesh m;
+    m.indexCount = static_cast<int>(data.indices.size());
+    gl.GenVertexArrays(1, &m.vao);
+    gl.GenBuffers(1, &m.vbo);
+    gl.GenBuffers(1, &m.ebo);
+    gl.BindVertexArray(m.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                  data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    gl.BindVertexArray(0);
+    meshes[name] = m;
+  }
+}
+
+void Renderer::UploadFont() {
+  const GlApi& gl = Gl();
+  gl.GenTextures(1, &fontTexture);
+  gl.BindTexture(GL_TEXTURE_2D, fontTexture);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                font.Atlas().data());
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// --- frame ---------------------------------------------------------------------------------
+
+std::vector<std::uint8_t> Renderer::RenderToPixels(World& world, int width, int height) {
+  if (width <= 0 || height <= 0)
+    throw std::invalid_argument("Renderer::RenderToPixels: " + std::to_string(width) + "x" + std::to_string(height) +
+                                " is no image size; pass a positive width and height");
+  const GlApi& gl = Gl();
+  GLuint fbo = 0, colour = 0, depth = 0;
+  gl.GenFramebuffers(1, &fbo);
+  gl.GenRenderbuffers(1, &colour);
+  gl.GenRenderbuffers(1, &depth);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, colour);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+  std::vector<std::uint8_t> pixels;
+  std::string failure;
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    failure = "the offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
+              " is not usable (status " + std::to_string(status) + "); try a smaller --size";
+  } else {
+    try {
+      Render(world, width, height);
+      pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+      gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+      gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteRenderbuffers(1, &colour);
+  gl.DeleteRenderbuffers(1, &depth);
+  gl.DeleteFramebuffers(1, &fbo);
+  if (!failure.empty()) throw std::runtime_error(failure);
+  return pixels;
+}
+
+void Renderer::Render(World& world, int width, int height) {
+  stats = {};
+  if (width <= 0 || height <= 0) return;  // a minimised window has nothing to draw into
+  now = world.time.time;
+  const GlApi& gl = Gl();
+  // The game sees a fixed screen (world.screen, 1080x1920 by default); the window shows it whole,
+  // scaled to fit and centred, so a desktop window of any shape plays like the phone screen.
+  const float logicalW = static_cast<float>(std::max(world.screen.width, 1));
+  const float logicalH = static_cast<float>(std::max(world.screen.height, 1));
+  const float fit = std::min(static_cast<float>(width) / logicalW, static_cast<float>(height) / logicalH);
+  const int viewW = std::max(1, static_cast<int>(std::lround(logicalW * fit)));
+  const int viewH = std::max(1, static_cast<int>(std::lround(logicalH * fit)));
+  gl.Viewport((width - viewW) / 2, (height - viewH) / 2, viewW, viewH);
+  UpdateMotions(world);
+  DrawScene(world, viewW, viewH);
+  DrawOverlay(world, viewW, viewH);
+}
+
+void Renderer::DrawScene(World& world, int width, int height) {
+  const GlApi& gl = Gl();
+  Camera* camera = Camera::Main();
+  glm::vec3 eye{0.0f}, forward{0, 0, 1};
+  if (camera) {
+    eye = camera->GetTransform().GetPosition();
+    forward = camera->GetTransform().Forward();
+  }
+  // The lights that matter most are the ones near where the camera looks, not near the camera.
+  glm::vec3 focus = eye + forward * 20.0f;
+  if (forward.y < -0.05f) focus = eye + forward * std::min(-eye.y / forward.y, 200.0f);
+  const Lights lights = CollectLights(world, focus);
+  focusDistance = glm::distance(eye, focus);
+
+  const Color sky = world.renderSettings.skybox.color;
+  gl.ClearColor(sky.x * lights.daylight, sky.y * lights.daylight, sky.z * lights.daylight, 1.0f);
+  gl.DepthMask(GL_TRUE);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) return;
+
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const glm::mat4 projection = camera->ProjectionMatrix(aspect);
+  const glm::mat4 viewProjection = projection * camera->ViewMatrix();
+  DrawMeshes(world, viewProjection, lights, eye);
+  DrawWorldSprites(world, viewProjection);
+  DrawWorldLabels(world, viewProjection, eye, camera->GetTransform().Right(), camera->GetTransform().Up(), height,
+                  projection);
+}
+
+Renderer::Lights Renderer::CollectLights(World& world, glm::vec3 focus) {
+  Lights out;
+  const Light* main = nullptr;
+  struct Near {
+    const Light* light;
+    float score;
+  };
+  std::vector<Near> near;
+  for (Light* l : world.FindObjectsOfType<Light>()) {
+    if (l->type == LightType::Directional) {
+      if (!main) main = l;
+      if (out.dirCount < std::min(settings.maxDirectionalLights, 4)) {
+        out.dirToLight[out.dirCount] = -glm::normalize(l->GetTransform().Forward());
+        out.dirColor[out.dirCount] = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
+        ++out.dirCount;
+      }
+    } else if (l->intensity > 0 && l->range > 0) {
+      near.push_back({l, glm::distance(l->GetTransform().GetPosition(), focus) - l->range});
+    }
+  }
+  std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.score < b.score; });
+  for (const Near& n : near) {
+    if (out.pointCount >= std::min(settings.maxPointLights, 8)) break;
+    const Light& l = *n.light;
+    const int i = out.pointCount++;
+    out.point[i] = glm::vec4(l.GetTransform().GetPosition(), l.range);
+    out.pointColor[i] = glm::vec3(l.color) * l.intensity;
+    // Spot lights (headlights) light a cone along their +z; the engine gives them no angle, so
+    // they all get the same one.
+    out.spot[i] = l.type == LightType::Spot ? glm::vec4(glm::normalize(l.GetTransform().Forward()), 0.77f)
+                                            : glm::vec4(0, 0, 0, -2.0f);
+  }
+  const float mainIntensity = main ? main->intensity : 1.0f;
+  out.daylight = settings.nightFloor + (1.0f - settings.nightFloor) * std::clamp(mainIntensity, 0.0f, 1.0f);
+  out.ambient = glm::vec3(world.renderSettings.ambientLight) * out.daylight;
+  stats.mainLightIntensity = mainIntensity;
+  stats.directionalLights = out.dirCount;
+  stats.pointLights = out.pointCount;
+  return out;
+}
+
+void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye) {
+  const GlApi& gl = Gl();
+  struct Item {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    Color color;
+    float distance;
+  };
+  std::vector<Item> opaque, blended;
+  auto add = [&](const std::string& meshName, const Material& material, const GameObject& object) {
+    auto it = meshes.find(meshName);
+    if (it == meshes.end()) {
+      if (!warnedMeshes[meshName])
+        std::cerr << "renderer: \"" << PathOf(object) << "\" names no built-in mesh \"" << meshName
+                  << "\"; it is drawn as a Cube (use Cube, Sphere, Cylinder, Capsule or Plane)\n";
+      warnedMeshes[meshName] = true;
+      it = meshes.find("Cube");
+    }
+    const glm::mat4 model = MotionMatrix(object) * object.GetTransform().LocalToWorldMatrix();
+    Item item{&it->second, model, material.color, glm::distance(glm::vec3(model[3]), eye)};
+    (material.color.w < 0.999f ? blended : opaque).push_back(item);
+  };
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
+  for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
+  std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+  gl.UseProgram(meshProgram);
+  auto loc = [&](const char* name) { return gl.GetUniformLocation(meshProgram, name); };
+  gl.UniformMatrix4fv(loc("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  gl.Uniform3fv(loc("uAmbient"), 1, glm::value_ptr(lights.ambient));
+  gl.Uniform1i(loc("uDirCount"), lights.dirCount);
+  gl.Uniform3fv(loc("uDirToLight"), 4, glm::value_ptr(lights.dirToLight[0]));
+  gl.Uniform3fv(loc("uDirColor"), 4, glm::value_ptr(lights.dirColor[0]));
+  gl.Uniform1i(loc("uPointCount"), lights.pointCount);
+  gl.Uniform4fv(loc("uPoint"), 8, glm::value_ptr(lights.point[0]));
+  gl.Uniform3fv(loc("uPointColor"), 8, glm::value_ptr(lights.pointColor[0]));
+  gl.Uniform4fv(loc("uSpot"), 8, glm::value_ptr(lights.spot[0]));
+  gl.Uniform3fv(loc("uEye"), 1, glm::value_ptr(eye));
+  const Color fog = world.renderSettings.fogColor;
+  gl.Uniform3f(loc("uFogColor"), fog.x, fog.y, fog.z);
+  gl.Uniform3f(loc("uFog"), settings.fogStart * focusDistance, settings.fogEnd * focusDistance,
+               world.renderSettings.fog ? 1.0f : 0.0f);
+  const GLint modelLoc = loc("uModel"), normalLoc = loc("uNormalMatrix"), colorLoc = loc("uColor");
+
+  gl.Enable(GL_DEPTH_TEST);
+  gl.DepthFunc(GL_LEQUAL);
+  gl.Enable(GL_CULL_FACE);
+  gl.CullFace(GL_BACK);
+  auto draw = [&](const Item& item) {
+    const glm::mat3 linear(item.model);
+    const float det = glm::determinant(linear);
+    if (!(std::fabs(det) > 1e-12f)) return;  // scaled to nothing: nothing to see
+    // A mirrored object turns its faces inside out; culling must follow.
+    gl.FrontFace(det < 0 ? GL_CCW : GL_CW);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    gl.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+    gl.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    gl.Uniform4f(colorLoc, item.color.x, item.color.y, item.color.z, item.color.w);
+    gl.BindVertexArray(item.mesh->vao);
+    gl.DrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.meshes;
+  };
+  gl.Disable(GL_BLEND);
+  gl.DepthMask(GL_TRUE);
+  for (const Item& item : opaque) draw(item);
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.DepthMask(GL_FALSE);
+  for (const Item& item : blended) draw(item);
+  gl.DepthMask(GL_TRUE);
+  gl.Disable(GL_CULL_FACE);
+  gl.FrontFace(GL_CW);
+  gl.BindVertexArray(0);
+}
+
+void Renderer::DrawWorldSprites(World& world, const glm::mat4& viewProjection) {
+  struct Item {
+    const SpriteRenderer* sprite;
+    glm::mat4 model;
+    float distance;
+  };
+  std::vector<Item> items;
+  const Camera* camera = Camera::Main();
+  const glm::vec3 eye = camera ? camera->GetTransform().GetPosition() : glm::vec3(0.0f);
+  for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>()) {
+    const glm::mat4 model = MotionMatrix(s->GetGameObject()) * s->GetTransform().LocalToWorldMatrix();
+    items.push_back({s, model, glm::distance(glm::vec3(model[3]), eye)});
+  }
+  if (items.empty()) return;
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  for (const Item& item : items) {
+    const SpriteLook look = LookOf(item.sprite->sprite);
+    const Color c = look.tint * item.sprite->color;
+    glm::vec3 corners[4];
+    const glm::vec2 local[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(item.model * glm::vec4(local[i], 0.0f, 1.0f));
+    const glm::vec2 uv[4] = {};
+    PushQuad(corners, local, uv, c, static_cast<Shape>(look.shape), {0.5f, 0.5f}, 0.5f * look.roundness);
+    ++stats.sprites;
+  }
+  FlushUi(viewProjection, true);
+}
+
+void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right,
+                               glm::vec3 up, int height, const glm::mat4& projection) {
+  UiSystem* ui = world.FindSystem<UiSystem>();
+  if (!ui) return;
+  const Camera* camera = Camera::Main();
+  if (!camera) return;
+  const glm::vec3 forward = glm::normalize(camera->GetTransform().Forward());
+  struct Item {
+    GameObject* object;
+    float depth;
+  };
+  std::vector<Item> items;
+  for (Canvas* canvas : ui->Canvases(true)) {
+    std::vector<GameObject*> objects;
+    CollectActive(canvas->GetGameObject(), objects);
+    for (GameObject* o : objects) {
+      const Text* t = o->GetComponent<Text>();
+      const Image* img = o->GetComponent<Image>();
+      if (!(t && t->IsEnabled()) && !(img && img->IsEnabled())) continue;
+      const float depth = glm::dot(o->GetTransform().GetPosition() - eye, forward);
+      if (depth > camera->nearClip) items.push_back({o, depth});
+    }
+  }
+  if (items.empty()) return;
+  // Far labels first, so near ones cover them; labels stay readable in front of the scene.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  // World units that make one pixel at depth 1 (perspective) or anywhere (orthographic).
+  const float unitsPerPixel = 2.0f / (projection[1][1] * static_cast<float>(height));
+  for (const Item& item : items) {
+    GameObject& o = *item.object;
+    const float alpha = EffectiveAlpha(o);
+    if (alpha <= 0.001f) continue;
+    const Motion m = MotionOf(o);
+    const glm::vec3 origin = o.GetTransform().GetPosition() * m.scale + m.offset;
+    float s = std::fabs(o.GetTransform().GetLossyScale().y) * m.scale;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    const glm::vec2 size = rt ? rt->GetSize() : glm::vec2(0.0f);
+    const glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+    const Rect local{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    const Text* t = o.GetComponent<Text>();
+    const float fontSize = t && t->IsEnabled() ? t->fontSize : size.y;
+    const float perPixelHere = camera->orthographic ? unitsPerPixel : unitsPerPixel * item.depth;
+    const float maxWorldHeight = settings.maxWorldLabelScreenShare * static_cast<float>(height) * perPixelHere;
+    if (fontSize * s > maxWorldHeight && fontSize > 0) s = maxWorldHeight / fontSize;
+    const glm::mat4 toWorld(glm::vec4(right * s, 0), glm::vec4(up * s, 0), glm::vec4(forward * s, 0), glm::vec4(origin, 1));
+    if (const Image* img = o.GetComponent<Image>(); img && img->IsEnabled()) {
+      const SpriteLook look = LookOf(img->sprite);
+      Color c = look.tint * img->color;
+      c.w *= alpha;
+      const glm::vec2 lc[4] = {{local.x, local.y}, {local.XMax(), local.y}, {local.XMax(), local.YMax()}, {local.x, local.YMax()}};
+      glm::vec3 corners[4];
+      glm::vec2 centred[4];
+      for (int i = 0; i < 4; ++i) {
+        corners[i] = glm::vec3(toWorld * glm::vec4(lc[i], 0, 1));
+        centred[i] = lc[i] - local.Center();
+      }
+      const glm::vec2 uv[4] = {};
+      const float radius = std::min(local.width, local.height) * look.roundness;
+      const float clip = -local.width * 0.5f + local.width * std::clamp(img->fillAmount, 0.0f, 1.0f);
+      PushQuad(corners, centred, uv, c, static_cast<Shape>(look.shape), local.Size() * 0.5f, radius, clip);
+    }
+    if (t && t->IsEnabled()) {
+      Color c = t->color;
+      c.w *= alpha;
+      // A label on its own has no box to wrap in; give it room for one line.
+      Rect box = local;
+      if (box.width <= 0) box = {-1e5f, -t->fontSize * 0.5f, 2e5f, t->fontSize};
+      PushText(font.Layout(t->text, t->fontSize, box, t->alignment), c, 0.12f, &toWorld);
+    }
+    ++stats.worldLabels;
+  }
+  FlushUi(viewProjection, false);
+}
+
+// --- overlay -------------------------------------------------------------------------------
+
+void Renderer::DrawOverlay(World& world, int width, int height) {
+  UiSystem* ui = world.FindSystem<UiSystem>();
+  if (!ui) return;
+  (void)width;
+  (void)height;
+  const float screenW = static_cast<float>(std::max(world.screen.width, 1));
+  const float screenH = static_cast<float>(std::max(world.screen.height, 1));
+  for (GameObject* o : ui->DrawOrder()) {
+    const RectTransform* rt = o->GetComponent<RectTransform>();
+    if (!rt) continue;
+    const Image* image = o->GetComponent<Image>();
+    const Text* text = o->GetComponent<Text>();
+    const bool drawImage = image && image->IsEnabled();
+    const bool drawText = text && text->IsEnabled() && !text->text.empty();
+    if (!drawImage && !drawText) continue;
+    const float alpha = EffectiveAlpha(*o);
+    if (alpha <= 0.001f) continue;
+    Rect rect = rt->GetScreenRect();
+    const Motion m = MotionOf(*o);
+    if (m.scale != 1.0f || m.offset != glm::vec3(0.0f)) {
+      const glm::vec2 c = rect.Center() * m.scale + glm::vec2(m.offset);
+      rect = {c.x - rect.width * m.scale * 0.5f, c.y - rect.height * m.scale * 0.5f, rect.width * m.scale,
+              rect.height * m.scale};
+    }
+    // A fully transparent image (a tap area) covers the screen with nothing; skip its pixels.
+    if (drawImage && image->color.w * alpha > 0.001f) DrawOverlayImage(world, *o, *image, rect, alpha);
+    if (drawText) DrawOverlayText(*text, rect, alpha, m.scale * std::fabs(o->GetTransform().GetLossyScale().y));
+    ++stats.overlayItems;
+  }
+  FlushUi(glm::orthoRH_NO(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f), false);
+}
+
+void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha) {
+  const SpriteLook look = LookOf(image.sprite);
+  Color c = look.tint * image.color;
+  c.w *= alpha;
+  const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  const float clip = -rect.width * 0.5f + rect.width * fill;
+  const Button* button = object.GetComponent<Button>();
+  // A button the size of the screen is a tap area or a dimming layer, not a thing to press.
+  const bool looksLikeAButton = button && button->IsEnabled() &&
+                                rect.width * rect.height < 0.5f * static_cast<float>(world.screen.width) *
+                                                               static_cast<float>(world.screen.height);
+  if (!looksLikeAButton) {
+    // Corners stay small on big panels, and a rect over the whole screen keeps square ones.
+    const float screenH = static_cast<float>(world.screen.height), screenW = static_cast<float>(world.screen.width);
+    float radius = std::min(std::min(rect.width, rect.height) * look.roundness, 0.03f * screenH);
+    if (rect.width >= 0.98f * screenW && rect.height >= 0.98f * screenH) radius = 0;
+    PushRect(rect, c, static_cast<Shape>(look.shape), radius, clip);
+    return;
+  }
+  // A phone game's button: a darker base under a rounded, lit face that sinks while pressed.
+  if (!button->interactable || !GroupsAllowInteraction(object)) {
+    const float grey = Luminance(c);
+    c = {(c.x * 0.4f + grey * 0.6f) * 0.55f, (c.y * 0.4f + grey * 0.6f) * 0.55f, (c.z * 0.4f + grey * 0.6f) * 0.55f,
+         c.w * 0.85f};
+  }
+  const UiSystem* ui = world.FindSystem<UiSystem>();
+  const bool pressed = ui && ui->PressedButton() == button && world.input.PointerHeld() &&
+                       rect.Contains(world.input.PointerPosition());
+  const float lip = std::max(3.0f, rect.height * 0.07f);
+  const Shape shape = look.shape == kEllipse ? kEllipse : kRounded;
+  const float radius = std::min(rect.height * 0.32f, rect.width * 0.5f);
+  const float border = std::max(1.5f, rect.height * 0.022f);
+  Rect base = rect;
+  base.y -= lip;
+  PushRect(base, Scaled(c, 0.55f), shape, radius, clip);
+  Rect face = rect;
+  if (pressed) face.y -= lip * 0.75f;
+  const Color top = Lighten(c, 0.14f), bottom = Scaled(c, 0.86f);
+  PushRect(face, top, shape, radius, clip, border, &bottom);
+  // A soft gloss on the upper half.
+  Rect gloss{face.x + border * 2, face.y + face.height * 0.52f, face.width - border * 4, face.height * 0.40f};
+  if (gloss.width > 0 && gloss.height > 0)
+    PushRect(gloss, Color{1, 1, 1, 0.13f * c.w}, shape, std::min(radius, gloss.height * 0.5f), clip);
+}
+
+void Renderer::DrawOverlayText(const Text& text, Rect rect, float alpha, float scale) {
+  Color c = text.color;
+  c.w *= alpha;
+  const float size = text.fontSize * scale;
+  // A thin dark rim keeps light text legible over the 3D scene; dark text needs none.
+  const float outline = Luminance(c) > 0.35f ? 0.08f : 0.0f;
+  PushText(font.Layout(text.text, size, rect, text.alignment), c, outline);
+}
+
+// --- batching ------------------------------------------------------------------------------
+
+void Renderer::PushQuad(const glm::vec3 corners[4], const glm::vec2 local[4], const glm::vec2 uv[4], const Color& color,
+                        Shape shape, glm::vec2 half, float radius, float clipX, float border, float outline,
+                        const Color* bottomColor) {
+  static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+  radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+  for (int i : kOrder) {
+    const Color& c = (bottomColor && i < 2) ? *bottomColor : color;
+    ui.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i].x, uv[i].y, local[i].x, local[i].y, c.x, c.y, c.z, c.w,
+                  static_cast<float>(shape), half.x, half.y, radius, clipX, border, outline, 0});
+  }
+}
+
+void Renderer::PushRect(Rect r, const Color& color, Shape shape, float radius, float clipX, float border,
+                        const Color* bottomColor) {
+  if (!(r.width > 0) || !(r.height > 0)) return;
+  const glm::vec3 corners[4] = {{r.x, r.y, 0}, {r.XMax(), r.y, 0}, {r.XMax(), r.YMax(), 0}, {r.x, r.YMax(), 0}};
+  const glm::vec2 h{r.width * 0.5f, r.height * 0.5f};
+  const glm::vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+  const glm::vec2 uv[4] = {};
+  PushQuad(corners, local, uv, color, shape, h, radius, clipX, border, 0, bottomColor);
+}
+
+void Renderer::PushText(const std::vector<Font::Quad>& quads, const Color& color, float outline, const glm::mat4* toWorld) {
+  for (const Font::Quad& q : quads) {
+    glm::vec3 corners[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0}, {q.min.x, q.max.y, 0}};
+    if (toWorld)
+      for (glm::vec3& p : corners) p = glm::vec3(*toWorld * glm::vec4(p, 1.0f));
+    const glm::vec2 uv[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+    const glm::vec2 local[4] = {};
+    PushQuad(corners, local, uv, color, kGlyph, {1, 1}, 0, 1e30f, 0, outline);
+  }
+}
+
+void Renderer::FlushUi(const glm::mat4& matrix, bool depthTest) {
+  if (ui.empty()) return;
+  const GlApi& gl = Gl();
+  gl.UseProgram(uiProgram);
+  gl.UniformMatrix4fv(gl.GetUniformLocation(uiProgram, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+  gl.Uniform1i(gl.GetUniformLocation(uiProgram, "uAtlas"), 0);
+  gl.Uniform2f(gl.GetUniformLocation(uiProgram, "uAtlasSize"), static_cast<float>(font.AtlasWidth()),
+               static_cast<float>(font.AtlasHeight()));
+  // The atlas stores 0.5 at the edge and falls by 0.5 over kPadding texels.
+  gl.Uniform1f(gl.GetUniformLocation(uiProgram, "uDistancePerTexel"), 0.5f / Font::kPadding);
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindTexture(GL_TEXTURE_2D, fontTexture);
+  if (depthTest) gl.Enable(GL_DEPTH_TEST);
+  else gl.Disable(GL_DEPTH_TEST);
+  gl.DepthMask(GL_FALSE);
+  gl.Disable(GL_CULL_FACE);
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.BindVertexArray(uiVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
+  gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
+  gl.BindVertexArray(0);
+  gl.DepthMask(GL_TRUE);
+  ui.clear();
+}
+
+// --- Animator motions ----------------------------------------------------------------------
+
+void Renderer::UpdateMotions(World& world) {
+  motions.clear();
+  std::map<std::pair<ObjectId, std::string>, PulseState> kept;
+  const float screenScale = static_cast<float>(world.screen.height) / 1920.0f;
+  const float t = static_cast<float>(now);
+  for (Animator* a : world.FindObjectsOfType<Animator>()) {
+    const GameObject& o = a->GetGameObject();
+    // Play counts are followed every frame, whichever rule ends up moving the object.
+    std::vector<float> pulseAge(std::size(kMotionRules), -1.0f);
+    for (std::size_t i = 0; i < std::size(kMotionRules); ++i) {
+      const MotionRule& rule = kMotionRules[i];
+      if (rule.trigger != Trigger::StatePlayed || (rule.object && o.name != rule.object)) continue;
+      const auto key = std::make_pair(a->Id(), std::string(rule.name));
+      const auto old = pulses.find(key);
+      PulseState p = old != pulses.end() ? old->second : PulseState{};
+      const int count = a->PlayCount(rule.name);
+      if (p.seen && count > p.count) p.startedAt = now;
+      p.count = count;
+      p.seen = true;
+      kept[key] = p;
+      pulseAge[i] = static_cast<float>(now - p.startedAt);
+    }
+    const bool overlay = o.GetComponent<RectTransform>() != nullptr;
+    // Different objects move out of step with each other.
+    const float phase = std::fmod(static_cast<float>(a->Id().index) * 0.618034f, 1.0f) * kTwoPi;
+    for (std::size_t i = 0; i < std::size(kMotionRules); ++i) {
+      const MotionRule& rule = kMotionRules[i];
+      if (rule.object && o.name != rule.object) continue;
+      bool match = false;
+      switch (rule.trigger) {
+        case Trigger::IntEquals: match = a->GetInteger(rule.name) == rule.value; break;
+        case Trigger::BoolTrue: match = a->GetBool(rule.name); break;
+        case Trigger::StatePlayed: match = pulseAge[i] >= 0 && pulseAge[i] < kPulseOnceSeconds; break;
+      }
+      if (!match) continue;
+      Motion m;
+      switch (rule.effect) {
+        case Effect::Bob: {
+          const float h = std::fabs(std::sin(phase + kTwoPi * kBobHz * 0.5f * t));
+          m.offset = glm::vec3(0, overlay ? h * kBobPixels * screenScale : h * kBobHeight, 0);
+          break;
+        }
+        case Effect::Pulse: m.scale = 1.0f + kPulseAmount * std::fabs(std::sin(kTwoPi * kPulseHz * 0.5f * t)); break;
+        case Effect::PulseOnce: {
+          const float u = pulseAge[i] / kPulseOnceSeconds;
+          m.scale = 1.0f + kPulseOnceAmount * std::sin(3.14159265f * u) * (1.0f - 0.5f * u);
+          break;
+        }
+      }
+      // Scale about the animated object's own position: p -> s p + (1 - s) pivot + offset.
+      m.offset += o.GetTransform().GetPosition() * (1.0f - m.scale);
+      motions[Key(&o)] = m;
+      break;
+    }
+  }
+  pulses = std::move(kept);
+}
+
+Renderer::Motion Renderer::MotionOf(const GameObject& object) const {
+  Motion total;
+  if (motions.empty()) return total;
+  // Inner motions first, then the ones of the ancestors around them.
+  for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+    const auto it = motions.find(Key(&t->GetGameObject()));
+    if (it == motions.end()) continue;
+    total.scale *= it->second.scale;
+    total.offset = total.offset * it->second.scale + it->second.offset;
+  }
+  return total;
+}
+
+glm::mat4 Renderer::MotionMatrix(const GameObject& object) const {
+  const Motion m = MotionOf(object);
+  if (m.scale == 1.0f && m.offset == glm::vec3(0.0f)) return glm::mat4(1.0f);
+  return glm::translate(glm::mat4(1.0f), m.offset) * glm::scale(glm::mat4(1.0f), glm::vec3(m.scale));
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// Renderer: draws a World as its presentation components describe it (lit primitives from the main
+// camera, sprites, world-space labels, the screen-space overlay) with OpenGL ES 3.0-level calls.
+// It only reads the world. Needs a current context whose functions GlfwBackend loaded (engine::Gl()).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Material.h"
+#include "platform/Object.h"
+#include "platform/RectTransform.h"
+#include "platform/window/Font.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Animator;
+class Image;
+class Text;
+
+// Look of the 3D pass that the scene's presentation data leaves open.
+struct RendererSettings {
+  // Linear fog from the camera, in multiples of the distance to the point it looks at (where its
+  // view meets the ground), so that what the camera is aimed at is clear in a scene of any scale
+  // and the horizon fades into the fog colour.
+  float fogStart = 1.15f;
+  float fogEnd = 3.5f;
+  int maxPointLights = 8;       // the nearest point and spot lights to the camera's focus
+  int maxDirectionalLights = 4;
+  // With the main light (the first enabled directional light) at intensity 0, ambient light and
+  // sky keep this share of their brightness.
+  float nightFloor = 0.4f;
+  // A world-space label is fontSize × its lossy scale world units high, but never taller on the
+  // screen than this share of the screen height (a label scaled for another convention stays legible).
+  float maxWorldLabelScreenShare = 0.12f;
+};
+
+class Renderer {
+ public:
+  // `glslVersionLine` is "#version 300 es" for an ES context, "#version 330 core" for desktop GL.
+  // The font defaults to Font::FindFontFile(). Throws std::runtime_error when a shader does not
+  // build or the font is missing.
+  explicit Renderer(std::string glslVersionLine, const std::string& fontPath = "");
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the world (the running one: its camera is Camera::Main()) into the bound framebuffer,
+  // `width` x `height` pixels. The world's screen (world.screen) is fitted into it whole, centred,
+  // keeping its shape; the overlay is laid out in the world's screen pixels.
+  void Render(World& world, int width, int height);
+  // Draws into an offscreen framebuffer of that size and reads it back: RGBA, rows from the bottom.
+  std::vector<std::uint8_t> RenderToPixels(World& world, int width, int height);
+
+  RendererSettings settings;
+
+  // What the last frame drew, for tools and tests.
+  struct Stats {
+    int meshes = 0, sprites = 0, worldLabels = 0, overlayItems = 0, pointLights = 0, directionalLights = 0;
+    float mainLightIntensity = 1;
+  };
+  const Stats& LastStats() const { return stats; }
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int indexCount = 0;
+  };
+  struct UiVertex {
+    float x, y, z;          // position (overlay pixels, or world units)
+    float u, v;             // atlas coordinates (glyphs)
+    float lx, ly;           // position in the shape's own frame, from its centre
+    float r, g, b, a;       // colour
+    float kind, hx, hy, radius;  // shape kind, half size and corner radius in the shape's units
+    float clipX, border, outline, unused;
+  };
+  // Must match the kinds the overlay fragment shader knows.
+  enum Shape { kSolid = 0, kRounded = 1, kEllipse = 2, kGlyph = 3, kBlob = 4, kFadeUp = 5, kVignette = 6 };
+  // A transient visible motion from an Animator: p -> scale * (p - pivot) + pivot + offset.
+  struct Motion {
+    float scale = 1;
+    glm::vec3 offset{0.0f};
+  };
+  struct PulseState {
+    int count = 0;
+    double startedAt = -1e9;
+    bool seen = false;
+  };
+  struct Lights;
+
+  unsigned BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what);
+  void UploadMeshes();
+  void UploadFont();
+  void UpdateMotions(World& world);
+  // The motions of the object and its animated ancestors, combined.
+  Motion MotionOf(const GameObject& object) const;
+  glm::mat4 MotionMatrix(const GameObject& object) const;
+  Lights CollectLights(World& world, glm::vec3 focus);
+  void DrawScene(World& world, int width, int height);
+  void DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye);
+  void DrawWorldSprites(World& world, const glm::mat4& viewProjection);
+  void DrawWorldLabels(World& world, const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
+                       int height, const glm::mat4& projection);
+  void DrawOverlay(World& world, int width, int height);
+  void DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha);
+  void DrawOverlayText(const Text& text, Rect rect, float alpha, float scale);
+  void FlushUi(const glm::mat4& matrix, bool depthTest);
+
+  // Quads into the UI batch; corners in drawing space, `local` spans the shape's own frame.
+  void PushQuad(const glm::vec3 corners[4], const glm::vec2 local[4], const glm::vec2 uv[4], const Color& color,
+                Shape shape, glm::vec2 half, float radius, float clipX = 1e30f, float border = 0, float outline = 0,
+                const Color* bottomColor = nullptr);
+  void PushRect(Rect r, const Color& color, Shape shape, float radius, float clipX = 1e30f, float border = 0,
+                const Color* bottomColor = nullptr);
+  void PushText(const std::vector<Font::Quad>& quads, const Color& color, float outline,
+                const glm::mat4* toWorld = nullptr);
+
+  std::string versionLine;
+  Font font;
+  unsigned meshProgram = 0, uiProgram = 0;
+  unsigned fontTexture = 0;
+  unsigned uiVao = 0, uiVbo = 0;
+  std::map<std::string, GpuMesh> meshes;
+  std::vector<UiVertex> ui;
+  std::unordered_map<std::uint64_t, Motion> motions;  // by GameObject address, this frame
+  std::map<std::pair<ObjectId, std::string>, PulseState> pulses;  // one-shot pulses by Animator and state
+  double now = 0;                                     // game time of the frame being drawn
+  float focusDistance = 20;                           // from the camera to where it looks
+  Stats stats;
+  std::map<std::string, bool> warnedMeshes;
+};
+
+}  // namespace engine

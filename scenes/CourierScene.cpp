@@ -1,0 +1,761 @@
+// The courier scene ("courier"): four growing delivery loops with their depots, eight delivery
+// points with customer queues, the motor, box, money, customer and headlight templates, the camera
+// views, lamps and lighting, and the phone overlay (HUD, upgrade panel, tutorial hints, start flow).
+// Scene content only: the behaviour is the game's components; every tunable value is in CourierValues.h.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "daynight/GeceGunduz.h"
+#include "daynight/LambControl.h"
+#include "daynight/LambScale.h"
+#include "delivery/BoxPool.h"
+#include "delivery/DeliveryCount.h"
+#include "delivery/HumanMusteri.h"
+#include "delivery/MoneysPool.h"
+#include "delivery/MotorControl.h"
+#include "delivery/SiraControl.h"
+#include "economy/MoneyManager.h"
+#include "economy/UpgradeSystemManager.h"
+#include "fleet/DepoManager.h"
+#include "fleet/GManager.h"
+#include "fleet/IncomeControl.h"
+#include "fleet/KapiControl.h"
+#include "fleet/MoneyCounter.h"
+#include "fleet/MotorParent.h"
+#include "fleet/PerspectivePan.h"
+#include "fleet/SpeedUp.h"
+#include "platform/Animator.h"
+#include "platform/BezierPath.h"
+#include "platform/BoxCollider.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasGroup.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/PathCreator.h"
+#include "platform/PathFollower.h"
+#include "platform/RectTransform.h"
+#include "platform/SkinnedMeshRenderer.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "scenes/CourierValues.h"
+#include "shell/CurrentGameState.h"
+#include "shell/HapticManager.h"
+#include "shell/LevelManager.h"
+#include "shell/LogManager.h"
+#include "shell/Tags.h"
+#include "shell/UIManager.h"
+#include "tutorial/ItemPointer.h"
+#include "tutorial/TutorialControl.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialTypes.h"
+
+namespace {
+
+namespace v = courier::values;
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::World;
+
+// ============================================================================================
+// Helpers: scene objects with a place, meshes, and overlay rectangles.
+// ============================================================================================
+
+constexpr Color kRoadColour{0.27f, 0.29f, 0.33f, 1};
+constexpr Color kGrassColour{0.55f, 0.80f, 0.45f, 1};
+constexpr Color kWallColour{0.93f, 0.89f, 0.82f, 1};
+constexpr Color kRoofColour{0.85f, 0.35f, 0.25f, 1};
+constexpr Color kDarkColour{0.15f, 0.15f, 0.18f, 1};
+constexpr Color kPanelColour{0.10f, 0.12f, 0.20f, 0.75f};
+constexpr Color kCardColour{0.98f, 0.98f, 1.0f, 1};
+
+GameObject& Node(World& w, const std::string& name, GameObject* parent, glm::vec3 localPosition = glm::vec3(0.0f),
+                 glm::vec3 localEuler = glm::vec3(0.0f), glm::vec3 localScale = glm::vec3(1.0f)) {
+  GameObject& o = w.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
+  engine::Transform& t = o.GetTransform();
+  t.SetLocalPosition(localPosition);
+  t.SetLocalEulerAngles(localEuler);
+  t.SetLocalScale(localScale);
+  return o;
+}
+
+engine::MeshRenderer& Mesh(World& w, const std::string& name, GameObject& parent, const char* mesh, Color colour,
+                           glm::vec3 localPosition, glm::vec3 localScale, glm::vec3 localEuler = glm::vec3(0.0f)) {
+  GameObject& o = Node(w, name, &parent, localPosition, localEuler, localScale);
+  auto& renderer = o.AddComponent<engine::MeshRenderer>();
+  renderer.mesh = mesh;
+  renderer.material = engine::Material{name, colour};
+  return renderer;
+}
+
+struct Anchor {
+  glm::vec2 min, max, pivot;
+};
+constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
+constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
+constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
+// Across the middle of the screen with a margin, so wide labels shrink with narrower screens.
+constexpr Anchor kWideCentre{{0.08f, 0.5f}, {0.92f, 0.5f}, {0.5f, 0.5f}};
+
+GameObject& Ui(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size) {
+  GameObject& o = w.CreateObject(name, &parent.GetTransform());
+  auto& rt = o.AddComponent<engine::RectTransform>();
+  rt.anchorMin = a.min;
+  rt.anchorMax = a.max;
+  rt.pivot = a.pivot;
+  rt.anchoredPosition = position;
+  rt.sizeDelta = size;
+  return o;
+}
+
+engine::Text& Label(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size,
+                    const std::string& text, float fontSize,
+                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter) {
+  auto& label = Ui(w, name, parent, a, position, size).AddComponent<engine::Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.alignment = alignment;
+  return label;
+}
+
+engine::Image& Picture(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size,
+                       const std::string& sprite, Color colour = engine::colors::White) {
+  auto& image = Ui(w, name, parent, a, position, size).AddComponent<engine::Image>();
+  image.sprite = sprite;
+  image.color = colour;
+  return image;
+}
+
+// Right edge of path k.
+float LoopRight(int k) { return v::kLoopStep * static_cast<float>(k + 1); }
+
+// A rounded rectangle driven anticlockwise seen from above (+x on the near edge), starting on the
+// near edge kStartBeforeCorner before its right-hand corner. Straight runs have their controls on
+// the line; each quarter turn is the usual four-point circle approximation.
+engine::BezierPath RoundedLoop(float right, float depth, float radius) {
+  const float kArc = 0.5522847f;
+  const std::vector<glm::vec3> corners = {{right, 0, 0}, {right, 0, depth}, {0, 0, depth}, {0, 0, 0}};
+  const glm::vec3 start{right - v::kStartBeforeCorner, 0, 0};
+  const int n = static_cast<int>(corners.size());
+  std::vector<engine::BezierSegment> segments;
+  auto straight = [&](glm::vec3 from, glm::vec3 to) {
+    segments.push_back({from, from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f)});
+  };
+  auto entry = [&](int i) {
+    const glm::vec3 c = corners[static_cast<std::size_t>(i)];
+    const glm::vec3 before = corners[static_cast<std::size_t>((i + n - 1) % n)];
+    return c - glm::normalize(c - before) * radius;
+  };
+  auto exit = [&](int i) {
+    const glm::vec3 c = corners[static_cast<std::size_t>(i)];
+    const glm::vec3 after = corners[static_cast<std::size_t>((i + 1) % n)];
+    return c + glm::normalize(after - c) * radius;
+  };
+  straight(start, entry(0));
+  for (int i = 0; i < n; ++i) {
+    const glm::vec3 c = corners[static_cast<std::size_t>(i)];
+    const glm::vec3 a = entry(i), b = exit(i);
+    segments.push_back({a, a + (c - a) * kArc, b + (c - b) * kArc});
+    straight(b, i + 1 < n ? entry(i + 1) : start);
+  }
+  return engine::BezierPath(segments);
+}
+
+// Where delivery point k stands: on the path's centre line, its local +z pointing away from the
+// loop, so motors always pass along its local -x.
+struct Placement {
+  glm::vec3 position;
+  float yaw;
+};
+
+Placement DeliveryPlacement(int point) {
+  if (point == 0) return {{0, 0, v::kPoint0Z}, -90.0f};
+  if (point == 1) return {{v::kPoint1X, 0, v::kLoopDepth}, 0.0f};
+  const int path = point / 2;
+  const float x = LoopRight(path) - v::kNewPointsBeforeRight;
+  return point % 2 == 0 ? Placement{{x, 0, 0}, 180.0f} : Placement{{x, 0, v::kLoopDepth}, 0.0f};
+}
+
+// The ground pile and the landing spots share one grid: three across, two deep, in layers.
+glm::vec3 PileSpot(int i) {
+  const int layer = i / 6, inLayer = i % 6;
+  return {static_cast<float>(inLayer % 3 - 1) * 0.75f, 0.3f + static_cast<float>(layer) * 0.62f,
+          static_cast<float>(inLayer / 3) * 0.75f - 0.375f};
+}
+
+// ============================================================================================
+// Phase 1: templates. Boxes, the money stack, the plus label, the customer, the headlight and the
+// motor with its four level models.
+// ============================================================================================
+
+struct Templates {
+  engine::List<Ref<GameObject>> boxes;
+  Ref<GameObject> moneyStack, plusLabel, customer, headlight, motor;
+};
+
+Templates BuildTemplates(World& w) {
+  Templates t;
+  const struct {
+    const char* name;
+    Color colour;
+  } boxColours[] = {{"BoxRed", {0.91f, 0.30f, 0.24f, 1}},
+                    {"BoxBlue", {0.20f, 0.50f, 0.90f, 1}},
+                    {"BoxGreen", {0.30f, 0.78f, 0.40f, 1}},
+                    {"BoxYellow", {0.98f, 0.80f, 0.20f, 1}},
+                    {"BoxPurple", {0.62f, 0.36f, 0.85f, 1}}};
+  for (const auto& c : boxColours) {
+    GameObject& box = w.CreateTemplate(c.name);
+    Mesh(w, "Box", box, "Cube", c.colour, {0, 0, 0}, glm::vec3(0.7f)).material.name = c.name;
+    t.boxes.push_back(box);
+  }
+
+  // A money stack: three bills that the reveal shows, and its sparkle last.
+  GameObject& money = w.CreateTemplate("MoneyStack");
+  money.tag = Tags::Money;
+  for (int b = 0; b < 3; ++b)
+    Mesh(w, "Bill" + std::to_string(b), money, "Cube", {0.35f, 0.75f, 0.35f, 1}, {0, 0.13f * static_cast<float>(b), 0},
+         {0.8f, 0.12f, 0.45f})
+        .SetEnabled(false);
+  GameObject& sparkle = Node(w, "NewMoneyVfx", &money, {0, 0.5f, 0});
+  Mesh(w, "Glow", sparkle, "Sphere", {1.0f, 0.95f, 0.5f, 0.6f}, {0, 0, 0}, glm::vec3(0.9f));
+  sparkle.SetActive(false);
+  t.moneyStack = money;
+
+  // The plus label floats in the world: a world-space canvas with the text on child 0.
+  GameObject& plus = w.CreateTemplate("PlusMoney");
+  plus.GetTransform().SetLocalScale(glm::vec3(0.02f));
+  plus.AddComponent<engine::RectTransform>().sizeDelta = {300, 100};
+  plus.AddComponent<engine::Canvas>().worldSpace = true;
+  Label(w, "Text", plus, kStretch, {0, 0}, {0, 0}, "+5$", 80).color = {1.0f, 0.92f, 0.3f, 1};
+  t.plusLabel = plus;
+
+  GameObject& customer = w.CreateTemplate("Customer");
+  auto& walk = customer.AddComponent<engine::Animator>();
+  walk.defaultState = "Idle";
+  walk.SetInteger("Control", 0);  // 1 walking to a slot, 0 standing, 2 leaving with a package
+  customer.AddComponent<HumanMusteri>();
+  auto& body = Node(w, "StickMan2", &customer, {0, 0.9f, 0}, {}, {0.6f, 0.9f, 0.6f}).AddComponent<engine::SkinnedMeshRenderer>();
+  body.mesh = "Capsule";
+  body.material = engine::Material{"StickMan", {0.8f, 0.8f, 0.82f, 1}};
+  Mesh(w, "Head", customer, "Sphere", {0.98f, 0.85f, 0.72f, 1}, {0, 2.0f, 0}, glm::vec3(0.5f));
+  GameObject& carried = Node(w, "box", &customer, {0, 1.1f, 0.45f});
+  Mesh(w, "Box", carried, "Cube", kWallColour, {0, 0, 0}, glm::vec3(0.5f));
+  carried.SetActive(false);
+  t.customer = customer;
+
+  GameObject& headlight = w.CreateTemplate("Headlight");
+  auto& beam = headlight.AddComponent<engine::Light>();
+  beam.type = engine::LightType::Spot;
+  beam.intensity = GeceGunduz::kHeadlightIntensity;
+  beam.range = 18;
+  beam.color = {1.0f, 0.95f, 0.8f, 1};
+  t.headlight = headlight;
+
+  // The motor: the root rides the path (its follower starts disabled), carries the record and the
+  // box the depot door sees; four level models, one shown at a time; the speed effect last.
+  GameObject& motor = w.CreateTemplate("Motor");
+  motor.tag = Tags::Motor;
+  auto& follower = motor.AddComponent<engine::PathFollower>();
+  follower.speed = v::kMotorSpeed;
+  follower.endOfPathInstruction = engine::EndOfPathInstruction::Loop;
+  follower.SetEnabled(false);
+  motor.AddComponent<MotorParent>();
+  auto& doorBox = motor.AddComponent<engine::BoxCollider>();
+  doorBox.size = {1.4f, 1.8f, 2.4f};
+  doorBox.center = {0, 0.9f, 0};
+  const Color levelColours[v::kMotorLevels] = {
+      {0.98f, 0.55f, 0.15f, 1}, {0.15f, 0.70f, 0.70f, 1}, {0.55f, 0.35f, 0.85f, 1}, {0.95f, 0.78f, 0.15f, 1}};
+  for (int level = 1; level <= v::kMotorLevels; ++level) {
+    const int capacity = v::kCapacity[static_cast<std::size_t>(level - 1)];
+    const float s = 1.0f + 0.12f * static_cast<float>(level - 1);
+    GameObject& model = Node(w, "Level" + std::to_string(level), &motor);
+    auto& cargo = model.AddComponent<MotorControl>();
+    cargo.motorLevel = level;
+    cargo.maxBallCount = capacity;
+    auto& hit = model.AddComponent<engine::BoxCollider>();
+    hit.size = {1.2f * s, 1.6f, 2.2f * s};
+    hit.center = {0, 0.8f, 0};
+    const Color colour = levelColours[level - 1];
+    Mesh(w, "Body", model, "Cube", colour, {0, 0.6f, 0}, {0.8f * s, 0.45f, 1.7f * s});
+    Mesh(w, "WheelFront", model, "Cylinder", kDarkColour, {0, 0.35f, 0.7f * s}, {0.7f, 0.12f, 0.7f}, {0, 0, 90});
+    Mesh(w, "WheelBack", model, "Cylinder", kDarkColour, {0, 0.35f, -0.7f * s}, {0.7f, 0.12f, 0.7f}, {0, 0, 90});
+    Mesh(w, "Rider", model, "Capsule", {0.25f, 0.35f, 0.6f, 1}, {0, 1.3f, 0.1f}, {0.5f, 0.6f, 0.5f});
+    Mesh(w, "Rack", model, "Cube", kDarkColour, {0, 0.95f, -0.65f * s}, {0.7f * s, 0.08f, 0.6f});
+    // Boxes stack 7.6 units apart in this point's space: a tenth of that in the world.
+    GameObject& stack = Node(w, "MoneyStackPoint", &model, {0, 1.05f, -0.65f * s}, {}, glm::vec3(0.1f));
+    for (int k = 0; k < capacity; ++k) Node(w, "Slot" + std::to_string(k), &stack, {0, 7.6f * static_cast<float>(k + 1), 0});
+    Node(w, "LightRef", &model, {0, 0.9f, 0.95f * s});
+    model.SetActive(false);
+  }
+  GameObject& vfx = Node(w, "speedVFX", &motor, {0, 0.6f, -1.6f});
+  Mesh(w, "TrailLeft", vfx, "Cylinder", {1, 1, 1, 0.5f}, {-0.35f, 0, 0}, {0.08f, 1.0f, 0.08f}, {90, 0, 0});
+  Mesh(w, "TrailRight", vfx, "Cylinder", {1, 1, 1, 0.5f}, {0.35f, 0, 0}, {0.08f, 1.0f, 0.08f}, {90, 0, 0});
+  vfx.SetActive(false);
+  t.motor = motor;
+  return t;
+}
+
+// ============================================================================================
+// Phase 2: the overlay. The tap area sits at the bottom of the draw order, so the upgrade buttons
+// above it and the start button on top get their taps first.
+// ============================================================================================
+
+struct Overlay {
+  Ref<GameObject> canvas, wallet, tapArea;
+  Ref<engine::Button> tapButton;
+  Ref<UpgradeSystemManager> panel;
+};
+
+const char* const kUpgradeTitles[4] = {"ADD MOTOR", "MERGE", "INCOME", "NEW ROAD"};
+const char* const kUpgradePictures[4] = {"ScooterImage", "ScooterImage", "CustomerImage", "RoadImage"};
+const char* const kUpgradeHints[4] = {"TapTapAdd", "TapTapMerge", "TapTapIncomeAddPath", "TapTapAddPath"};
+
+void BuildUpgradeButton(World& w, GameObject& panel, int n, int column, int beginPrice) {
+  const Anchor cell{{static_cast<float>(column) / 3.0f, 0}, {static_cast<float>(column + 1) / 3.0f, 1}, {0.5f, 0.5f}};
+  GameObject& button = Ui(w, "Upgrade" + std::to_string(n), panel, cell, {0, 0}, {-24, -16});
+  auto& card = button.AddComponent<engine::Image>();
+  card.sprite = "UpgradeCard";
+  card.color = kCardColour;
+  button.AddComponent<engine::Button>();
+  // Everything but the picture stretches with the card, which is a third of the screen wide.
+  const Anchor levelCorner{{0, 1}, {0.55f, 1}, {0, 1}}, countCorner{{0.55f, 1}, {1, 1}, {1, 1}};
+  const Anchor titleRow{{0, 1}, {1, 1}, {0.5f, 1}}, priceRow{{0, 0}, {1, 0}, {0.5f, 0}};
+  Label(w, "Level", button, levelCorner, {18, -14}, {-18, 50}, "LVL 1", 40, engine::TextAlignment::UpperLeft);
+  Label(w, "Title", button, titleRow, {0, -64}, {-20, 56}, kUpgradeTitles[n - 1], 40);
+  Picture(w, kUpgradePictures[n - 1], button, kCentre, {0, -14}, {140, 90}, kUpgradePictures[n - 1]);
+  Picture(w, "MoneyBg", button, priceRow, {0, 16}, {-50, 84}, "PriceTag", {1, 1, 1, 1});
+  Label(w, "MoneyAmount", button, priceRow, {0, 16}, {-50, 84}, std::to_string(beginPrice), 54).color = {1, 1, 1, 1};
+  if (n == 1) Label(w, "MaxMotor", button, countCorner, {-18, -14}, {-18, 50}, "0/0", 40, engine::TextAlignment::UpperRight);
+  // The hint hand hovers over the card while the tutorial asks for this purchase.
+  GameObject& hint = Picture(w, kUpgradeHints[n - 1], button, kTop, {0, 10}, {200, 150}, "HandTap").GetGameObject();
+  hint.GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
+  Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, "TAP!", 48);
+  hint.SetActive(false);
+}
+
+Overlay BuildOverlay(World& w) {
+  Overlay o;
+  GameObject& canvas = w.CreateObject("Canvas");
+  canvas.AddComponent<engine::RectTransform>();
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<UIManager>().isCpiVideo = false;
+  o.canvas = canvas;
+
+  // The play area: a tap anywhere not covered by a button boosts the fleet.
+  GameObject& tap = Ui(w, "TapArea", canvas, kStretch, {0, 0}, {0, 0});
+  tap.AddComponent<engine::Image>().color = engine::colors::Clear;
+  o.tapButton = tap.AddComponent<engine::Button>();
+  o.tapArea = tap;
+
+  // Day shading over the world; night hides it.
+  Picture(w, "ShadowUI", canvas, kStretch, {0, 0}, {0, 0}, "Vignette", {0, 0, 0, 0.18f});
+
+  // The wallet, top left: coin (its arrival animation) and amount.
+  GameObject& wallet = Ui(w, "Money", canvas, {{0, 1}, {0.38f, 1}, {0, 1}}, {36, -36}, {-36, 110});
+  wallet.AddComponent<engine::Image>().color = kPanelColour;
+  wallet.AddComponent<engine::CanvasGroup>();
+  GameObject& coin = Picture(w, "MoneyImage", wallet, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, "Coin").GetGameObject();
+  auto& arrival = coin.AddComponent<engine::Animator>();
+  arrival.defaultState = "Idle";
+  arrival.SetInteger("Control", 0);  // 1 while money is arriving
+  auto& moneyText = Label(w, "MoneyText", wallet, kStretch, {50, 0}, {-120, 0}, "0", 64, engine::TextAlignment::MiddleLeft);
+  auto& manager = wallet.AddComponent<MoneyManager>();
+  manager.moneyText = moneyText;
+  manager.moneyObjectValue = v::kBoxValue;
+  o.wallet = wallet;
+
+  // Money per second, under the wallet; the label is child 0.
+  GameObject& perSecond = Ui(w, "MoneyPerSecond", canvas, {{0, 1}, {0.32f, 1}, {0, 1}}, {36, -160}, {-36, 80});
+  Label(w, "Label", perSecond, kStretch, {16, 0}, {-32, 0}, "$0/s", 46, engine::TextAlignment::MiddleLeft);
+  perSecond.AddComponent<engine::CanvasGroup>();
+  perSecond.AddComponent<MoneyCounter>();
+
+  GameObject& levelBar = Ui(w, "LevelBar", canvas, {{0.4f, 1}, {0.6f, 1}, {0.5f, 1}}, {0, -36}, {0, 90});
+  levelBar.AddComponent<engine::Image>().color = kPanelColour;
+  Label(w, "LevelText", levelBar, kStretch, {0, 0}, {0, 0}, "LVL 1", 48);
+
+  // Delivered boxes, top right; the label is child 0, the icon after it.
+  GameObject& delivered = Ui(w, "DeliveredBoxes", canvas, {{0.62f, 1}, {1, 1}, {1, 1}}, {-36, -36}, {-36, 110});
+  delivered.AddComponent<engine::Image>().color = kPanelColour;
+  Label(w, "Label", delivered, kStretch, {-40, 0}, {-120, 0}, "0", 60, engine::TextAlignment::MiddleRight);
+  Picture(w, "BoxIcon", delivered, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-14, 0}, {84, 84}, "BoxIcon");
+  delivered.AddComponent<engine::CanvasGroup>();
+  delivered.AddComponent<DeliveryCount>();
+
+  // The upgrade panel along the bottom: add motor, merge, and one slot shared by income and new
+  // road (the fleet manager never shows both).
+  GameObject& panel = Ui(w, "UpgradePanel", canvas, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 30}, {-40, 340});
+  panel.AddComponent<engine::CanvasGroup>();
+  BuildUpgradeButton(w, panel, 1, 0, v::kMotorPrice);
+  BuildUpgradeButton(w, panel, 2, 1, v::kMergePrice);
+  BuildUpgradeButton(w, panel, 3, 2, v::kIncomePrice);
+  BuildUpgradeButton(w, panel, 4, 2, static_cast<int>(v::kPathPrices[0]));
+  auto& upgrades = panel.AddComponent<UpgradeSystemManager>();
+  upgrades.upgradeButtonCount = v::kUpgradeButtonCount;
+  upgrades.upgrade1BeginMoney = v::kMotorPrice;
+  upgrades.upgrade1IncreasingMoneyAmountPerLevel = v::kMotorPriceStep;
+  upgrades.upgrade2BeginMoney = v::kMergePrice;
+  upgrades.upgrade2IncreasingMoneyAmountPerLevel = v::kMergePriceStep;
+  upgrades.upgrade3BeginMoney = v::kIncomePrice;
+  upgrades.upgrade3IncreasingMoneyAmountPerLevel = v::kIncomePriceStep;
+  for (float price : v::kPathPrices) upgrades.UpgMoneys4.push_back(price);
+  // The panel fills these at its start-up too; set here, the fleet manager's start-up can use them
+  // whichever of the two starts first.
+  upgrades.upgrade1GameObject = panel.Child("Upgrade1");
+  upgrades.upgrade2GameObject = panel.Child("Upgrade2");
+  upgrades.upgrade3GameObject = panel.Child("Upgrade3");
+  upgrades.upgrade4GameObject = panel.Child("Upgrade4");
+  upgrades.upgrade1Button = panel.Child("Upgrade1").GetComponentChecked<engine::Button>();
+  panel.AddComponent<IncomeControl>();
+  o.panel = upgrades;
+
+  // The courier tutorial's own hints.
+  GameObject& tutorial = Ui(w, "Tutorial", canvas, kStretch, {0, 0}, {0, 0});
+  GameObject& speedHint = Ui(w, "TapTapSpeed", tutorial, kWideCentre, {0, 120}, {0, 260});
+  Label(w, "Text", speedHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "TAP TO SPEED UP!", 70);
+  Picture(w, "Hand", speedHint, kBottom, {0, 0}, {140, 140}, "HandTap");
+  speedHint.SetActive(false);
+  GameObject& slideHint = Ui(w, "TutSlideCamera", tutorial, kWideCentre, {0, 120}, {0, 260});
+  Label(w, "Text", slideHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "SLIDE TO LOOK AROUND", 64);
+  Picture(w, "Hand", slideHint, kBottom, {0, 0}, {140, 140}, "HandSlide");
+  slideHint.SetActive(false);
+  tutorial.AddComponent<TutorialControl>();
+
+  // The named overlays other game modes open; closed here.
+  GameObject& overlays = Ui(w, "TutorialManager", canvas, kStretch, {0, 0}, {0, 0});
+  for (const char* name : {TutorialTypes::TapAndHold, TutorialTypes::TapTap, TutorialTypes::Swerve,
+                           TutorialTypes::DragAndMove, TutorialTypes::SlideLeft, TutorialTypes::SlideRight}) {
+    GameObject& hint = Ui(w, name, overlays, kWideCentre, {0, 300}, {0, 200});
+    Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, name, 60);
+    hint.SetActive(false);
+  }
+  overlays.AddComponent<TutorialManager>();
+
+  GameObject& pointerLayer = Ui(w, "ItemPointer", canvas, kStretch, {0, 0}, {0, 0});
+  GameObject& pointer = Picture(w, "Pointer", pointerLayer, kCentre, {0, 0}, {120, 120}, "PointerArrow").GetGameObject();
+  pointer.GetComponent<engine::RectTransform>()->driven = false;
+  pointer.SetActive(false);
+  auto& itemPointer = pointerLayer.AddComponent<ItemPointer>();
+  itemPointer.arrow = "PointerArrow";
+  itemPointer.sign = "PointerSign";
+
+  // The level flow's panels, hidden; each holds its one button.
+  const struct {
+    const char* panel;
+    const char* title;
+    const char* button;
+    const char* caption;
+  } ends[] = {{"FullscreenFail", "TRY AGAIN", "RetryButton", "RETRY"},
+              {"FullscreenSuccess", "WELL DONE!", "ContinueButton", "CONTINUE"}};
+  for (const auto& e : ends) {
+    GameObject& p = Ui(w, e.panel, canvas, kStretch, {0, 0}, {0, 0});
+    p.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+    Label(w, "Title", p, kWideCentre, {0, 220}, {0, 140}, e.title, 90);
+    GameObject& b = Ui(w, e.button, p, kCentre, {0, -160}, {520, 170});
+    b.AddComponent<engine::Image>().sprite = "ButtonGreen";
+    b.AddComponent<engine::Button>();
+    Label(w, "Text", b, kStretch, {0, 0}, {0, 0}, e.caption, 66);
+    p.SetActive(false);
+  }
+
+  // The start button covers everything until the first tap.
+  GameObject& start = Ui(w, "FullscreenButton", canvas, kStretch, {0, 0}, {0, 0});
+  start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
+  start.AddComponent<engine::Button>();
+  Label(w, "TapToStart", start, kWideCentre, {0, 220}, {0, 140}, "TAP TO START", 70);
+  Picture(w, "Hand", start, kCentre, {0, 40}, {160, 160}, "HandTap");
+  return o;
+}
+
+// ============================================================================================
+// Phase 3: the world. Ground, sky backdrops, fog, the sun and the camera views.
+// ============================================================================================
+
+struct Scenery {
+  Ref<GameObject> sun, pathCams, dayBackground, nightBackground, fogGround;
+};
+
+Scenery BuildScenery(World& w) {
+  Scenery s;
+  w.renderSettings.fog = true;
+  w.renderSettings.fogColor = engine::colors::White;
+  w.renderSettings.skybox = engine::Material{"SkyDay", {0.55f, 0.78f, 0.98f, 1}};
+
+  const float wide = LoopRight(v::kPathCount - 1);
+  GameObject& ground = Node(w, "Ground", nullptr, {wide / 2, 0, v::kLoopDepth / 2}, {}, {wide / 10 + 6, 1, v::kLoopDepth / 10 + 6});
+  ground.AddComponent<engine::MeshRenderer>().material = engine::Material{"Grass", kGrassColour};
+
+  GameObject& day = Node(w, "DayBackground", nullptr, {wide / 2, 30, 150}, {-90, 0, 0}, {40, 1, 8});
+  day.AddComponent<engine::MeshRenderer>().material = engine::Material{"BackdropDay", {0.60f, 0.82f, 1.0f, 1}};
+  GameObject& night = Node(w, "NightBackground", nullptr, {wide / 2, 30, 150}, {-90, 0, 0}, {40, 1, 8});
+  night.AddComponent<engine::MeshRenderer>().material = engine::Material{"BackdropNight", {0.12f, 0.08f, 0.30f, 1}};
+  night.SetActive(false);
+  s.dayBackground = day;
+  s.nightBackground = night;
+
+  GameObject& fog = Node(w, "FogGround", nullptr, {wide / 2, 0.05f, v::kLoopDepth + 30}, {90, 0, 0}, {90, 30, 1});
+  fog.AddComponent<engine::SpriteRenderer>().sprite = "FogGround";
+  s.fogGround = fog;
+
+  GameObject& sun = Node(w, "Directional Light", nullptr, {0, 30, 0}, {50, -30, 0});
+  auto& light = sun.AddComponent<engine::Light>();
+  light.type = engine::LightType::Directional;
+  light.intensity = 1;
+  sun.AddComponent<GeceGunduz>();
+  s.sun = sun;
+
+  // One view per path, each a camera of its own; the fleet manager keeps only the current one
+  // active, and Camera::Main() is the active one. Each pans over its own loop.
+  GameObject& cams = Node(w, "PathCams", nullptr);
+  cams.tag = Tags::PathCams;
+  for (int k = 0; k < v::kPathCount; ++k) {
+    const float centre = LoopRight(k) / 2;
+    GameObject& view = Node(w, "PathCam" + std::to_string(k), &cams, {centre, v::kCameraHeight, v::kCameraBack},
+                            {v::kCameraPitch, 0, 0});
+    view.tag = "MainCamera";
+    auto& camera = view.AddComponent<engine::Camera>();
+    camera.fieldOfView = v::kCameraFov;
+    auto& pan = view.AddComponent<PerspectivePan>();
+    pan.cam = camera;
+    pan.groundZ = v::kPanGroundZ;
+    const float reach = v::kPanReachBase + v::kPanReachPerPath * static_cast<float>(k);
+    pan.minX = centre - reach;
+    pan.maxX = centre + reach;
+    view.SetActive(k == 0);
+  }
+  s.pathCams = cams;
+  return s;
+}
+
+// ============================================================================================
+// Phase 4: the paths. Path object k holds its route on child 0 and its road surface; only the
+// current one is active.
+// ============================================================================================
+
+engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& firstRoute) {
+  engine::List<Ref<GameObject>> paths;
+  GameObject& holder = Node(w, "Paths", nullptr);
+  const float d = v::kLoopDepth, r = v::kCornerRadius, road = 2.6f;
+  for (int k = 0; k < v::kPathCount; ++k) {
+    const float x = LoopRight(k);
+    GameObject& path = Node(w, "Path" + std::to_string(k), &holder);
+    GameObject& route = Node(w, "Route" + std::to_string(k), &path);
+    route.AddComponent<engine::PathCreator>().SetPath(RoundedLoop(x, d, r), v::kPathSpacing);
+    if (k == 0) firstRoute = route.GetTransform();
+    GameObject& surface = Node(w, "Road", &path);
+    Mesh(w, "Near", surface, "Cube", kRoadColour, {x / 2, 0.02f, 0}, {x - 2 * r, 0.04f, road});
+    Mesh(w, "Far", surface, "Cube", kRoadColour, {x / 2, 0.02f, d}, {x - 2 * r, 0.04f, road});
+    Mesh(w, "Left", surface, "Cube", kRoadColour, {0, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
+    Mesh(w, "Right", surface, "Cube", kRoadColour, {x, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
+    const glm::vec3 bends[4] = {{r, 0, r}, {x - r, 0, r}, {x - r, 0, d - r}, {r, 0, d - r}};
+    for (int c = 0; c < 4; ++c)
+      Mesh(w, "Bend" + std::to_string(c), surface, "Cylinder", kRoadColour, bends[c] + glm::vec3(0, 0.01f, 0),
+           {2 * r + road, 0.02f, 2 * r + road});
+    path.SetActive(k == 0);
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+// ============================================================================================
+// Phase 5: the depots, one on each path's right edge. The motors drive through a gate house whose
+// roll-up door (DepoKapi, its local z pointing down) opens for the convoy.
+// ============================================================================================
+
+Ref<GameObject> BuildDepots(World& w, engine::List<Ref<GameObject>>& depotPoints) {
+  GameObject& holder = Node(w, "Depots", nullptr);
+  for (int k = 0; k < v::kPathCount; ++k) {
+    GameObject& depot = Node(w, "Depo" + std::to_string(k), &holder, {LoopRight(k), 0, v::kDepotZ});
+    Mesh(w, "Warehouse", depot, "Cube", kWallColour, {4.8f, 2.0f, 0}, {4.0f, 4.0f, 7.0f});
+    Mesh(w, "WarehouseRoof", depot, "Cube", kRoofColour, {4.8f, 4.2f, 0}, {4.4f, 0.4f, 7.4f});
+    Node(w, "MoneyPoint", &depot, {0, 6.5f, 0});
+
+    GameObject& trigger = Node(w, "DepoTrigger", &depot, {0, 1, 0});
+    trigger.tag = Tags::RafBallArea;
+    auto& volume = trigger.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {3, 3, 5};
+    trigger.AddComponent<KapiControl>();
+
+    GameObject& door = Node(w, "DepoKapi", &trigger, {0, 2.6f, -2.6f}, {90, 0, 0}, {1, 1, KapiControl::kClosedZ});
+    Mesh(w, "Shutter", door, "Cube", {0.75f, 0.78f, 0.82f, 1}, {0, 0, 0.0175f}, {3.4f, 0.15f, 0.035f});
+
+    GameObject& gate = Node(w, "NewDepo", &trigger, {0, -1, 0});
+    gate.AddComponent<engine::Animator>().defaultState = "Idle";
+    Mesh(w, "WallLeft", gate, "Cube", kWallColour, {-2.1f, 2.0f, 0}, {0.5f, 4.0f, 5.6f});
+    Mesh(w, "WallRight", gate, "Cube", kWallColour, {2.1f, 2.0f, 0}, {0.5f, 4.0f, 5.6f});
+    Mesh(w, "Roof", gate, "Cube", kRoofColour, {0, 4.2f, 0}, {4.9f, 0.4f, 6.0f});
+    Mesh(w, "Sign", gate, "Cube", {0.2f, 0.45f, 0.85f, 1}, {0, 4.9f, -2.7f}, {3.0f, 1.0f, 0.2f});
+
+    depot.SetActive(k == 0);
+    depotPoints.push_back(depot);
+  }
+  return holder;
+}
+
+// ============================================================================================
+// Phase 6: the delivery points. Each has its queue of eight slots beside the road, a ground pile,
+// the route a served customer walks, and the delivery trigger across the road. Only point 0 is
+// open at load; the income upgrade opens the others in list order.
+// ============================================================================================
+
+Ref<GameObject> BuildDeliveryPoints(World& w, engine::List<Ref<GameObject>>& points) {
+  GameObject& holder = Node(w, "DeliveryPoints", nullptr);
+  constexpr int kSpots = v::kCapacity[v::kMotorLevels - 1] > v::kGroundPackages ? v::kCapacity[v::kMotorLevels - 1]
+                                                                               : v::kGroundPackages;
+  const Color packageColour{0.80f, 0.62f, 0.40f, 1};
+  for (int id = 0; id < 2 * v::kPathCount; ++id) {
+    const Placement at = DeliveryPlacement(id);
+    GameObject& point = Node(w, "DeliveryPoint" + std::to_string(id), &holder, at.position, {0, at.yaw, 0});
+
+    // Where customers face when they turn to leave, and their way out.
+    Node(w, "refRot", &point);
+    Node(w, "StartPoint", &point, {-12.5f, 0, 4.0f});
+    Node(w, "RefGo", &point, {-1.6f, 0, 9.0f});
+    Node(w, "goPos", &point, {6.0f, 0, 13.0f}, {0, 62, 0});
+    engine::List<Ref<engine::Transform>> slots;
+    for (int i = 0; i < v::kQueueSlots; ++i)
+      slots.push_back(Node(w, "Slot" + std::to_string(i), &point, {-1.6f - 1.4f * static_cast<float>(i), 0, 4.0f}, {0, 90, 0})
+                          .GetTransform());
+
+    GameObject& pile = Node(w, "StackBoxesParent", &point, {0, 0, 2.4f});
+    for (int i = 0; i < v::kGroundPackages; ++i) {
+      auto& package = Node(w, "Package" + std::to_string(i), &pile, PileSpot(i), {}, glm::vec3(0.6f))
+                          .AddComponent<engine::MeshRenderer>();
+      package.material = engine::Material{"Package", packageColour};
+      package.GetGameObject().SetActive(false);
+    }
+
+    GameObject& trigger = Node(w, "DeliveryTrigger", &point, {0, 1, 0});
+    trigger.tag = Tags::ReleaseArea;
+    auto& volume = trigger.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {4, 3, 3};
+    GameObject& stackArea = Node(w, "StackArea", &trigger, {0, -1, 2.4f});
+    GameObject& spots = Node(w, "Boxes", &stackArea);
+    for (int i = 0; i < kSpots; ++i) Node(w, "Spot" + std::to_string(i), &spots, PileSpot(i));
+
+    GameObject& confetti = Node(w, "ConfettiBlastRainbow", &point, {0, 3, 2.4f});
+    const Color bits[3] = {{1, 0.3f, 0.4f, 1}, {0.3f, 0.8f, 1, 1}, {1, 0.9f, 0.2f, 1}};
+    for (int c = 0; c < 3; ++c)
+      Mesh(w, "Burst" + std::to_string(c), confetti, "Sphere", bits[c], {static_cast<float>(c - 1) * 0.8f, 0.3f * c, 0},
+           glm::vec3(0.35f));
+    confetti.SetActive(false);
+
+    Mesh(w, "Shop", point, "Cube", kWallColour, {2.8f, 1.2f, 2.6f}, {2.0f, 2.4f, 2.0f});
+    Mesh(w, "Awning", point, "Cube", kRoofColour, {2.8f, 2.5f, 2.2f}, {2.4f, 0.2f, 2.6f});
+
+    auto& queue = point.AddComponent<SiraControl>();
+    queue.deliveryID = id;
+    queue.refPos = slots;
+    queue.StackBoxesParent = pile;
+    point.SetActive(id == 0);
+    points.push_back(point);
+  }
+  return holder;
+}
+
+// ============================================================================================
+// Phase 7: the lamps, one per path beside its depot, switched on as paths are reached.
+// ============================================================================================
+
+GameObject& BuildLamps(World& w) {
+  GameObject& lamps = Node(w, "Lamps", nullptr);
+  for (int k = 0; k < v::kPathCount; ++k) {
+    GameObject& lamp = Node(w, "Lamp" + std::to_string(k), &lamps, {LoopRight(k) + 3.5f, 0, v::kDepotZ + 7}, {},
+                            glm::vec3(0.2f));
+    Mesh(w, "Pole", lamp, "Cylinder", kDarkColour, {0, 2.5f, 0}, {0.2f, 2.5f, 0.2f});
+    Mesh(w, "Head", lamp, "Sphere", {1.0f, 0.95f, 0.7f, 1}, {0, 5.2f, 0}, glm::vec3(0.8f));
+    GameObject& bulb = Node(w, "Point Light", &lamp, {0, 5.2f, 0});
+    auto& light = bulb.AddComponent<engine::Light>();
+    light.type = engine::LightType::Point;
+    light.intensity = LambControl::kDayLampIntensity;
+    light.range = 14;
+    light.color = {1.0f, 0.9f, 0.6f, 1};
+    lamp.AddComponent<LambScale>();
+    lamp.SetActive(false);
+  }
+  return lamps;
+}
+
+// ============================================================================================
+// The builder: templates, the overlay (first, so its panel starts before the fleet manager), the
+// world, then the managers that tie it together.
+// ============================================================================================
+
+void BuildCourierScene(World& w) {
+  const Templates templates = BuildTemplates(w);
+  const Overlay overlay = BuildOverlay(w);
+  const Scenery scenery = BuildScenery(w);
+
+  Ref<engine::Transform> firstRoute;
+  engine::List<Ref<GameObject>> paths = BuildPaths(w, firstRoute);
+  engine::List<Ref<GameObject>> depotPoints;
+  Ref<GameObject> depots = BuildDepots(w, depotPoints);
+  engine::List<Ref<GameObject>> deliveryPoints;
+  Ref<GameObject> points = BuildDeliveryPoints(w, deliveryPoints);
+  GameObject& lamps = BuildLamps(w);
+
+  auto& lampControl = lamps.AddComponent<LambControl>();
+  lampControl._Backgrounds = {scenery.dayBackground, scenery.nightBackground};
+  lampControl._Day = engine::Material{"SkyDay", {0.55f, 0.78f, 0.98f, 1}};
+  lampControl._Night = engine::Material{"SkyNight", {0.10f, 0.07f, 0.25f, 1}};
+  lampControl.shadowUI = overlay.canvas->Child("ShadowUI");
+  lampControl.fogGround = scenery.fogGround;
+
+  depots->AddComponent<DepoManager>().DepoPoints = depotPoints;
+
+  GameObject& boxPoolObject = Node(w, "BoxPool", nullptr);
+  auto& boxPool = boxPoolObject.AddComponent<BoxPool>();
+  boxPool.needleObjectPoolCount = v::kBoxPoolSize;
+  boxPool._Box = templates.boxes.front();
+  boxPool._Boxes = templates.boxes;
+  boxPool.DeliveryPoints = deliveryPoints;
+
+  GameObject& moneyPoolObject = Node(w, "MoneysPool", nullptr);
+  auto& moneyPool = moneyPoolObject.AddComponent<MoneysPool>();
+  moneyPool.objectsCount = v::kMoneyPoolSize;
+  moneyPool.stackMoney = templates.moneyStack;
+  moneyPool.plusMoney = templates.plusLabel;
+
+  // The fleet manager sits below the ground in the middle of the first loop: new motors appear
+  // there for a frame before their follower puts them on the road, and it touches no trigger.
+  GameObject& fleet = Node(w, "GameManager", nullptr, {LoopRight(0) / 2, -20, v::kLoopDepth / 2});
+  auto& speed = fleet.AddComponent<SpeedUp>();
+  auto& gman = fleet.AddComponent<GManager>();
+  gman._MotorsPre = templates.motor;
+  for (int limit : v::kMotorLimits) gman.MotorLimits.push_back(limit);
+  gman._Paths = paths;
+  gman.activePath = paths.front();
+  gman.pathCams = scenery.pathCams;
+  gman._Depos = depots;
+  gman._Humans = points;
+  gman._Money = overlay.wallet;
+  gman.motorLight = templates.headlight;
+  gman.moneyCanvas = overlay.canvas;
+  gman._Human = {templates.customer};
+  gman.path = firstRoute;
+
+  // The play area's tap is the speed boost.
+  Ref<SpeedUp> boost(speed);
+  overlay.tapButton->AddListener([boost] { boost->Speeding(); });
+
+  Node(w, "HapticManager", nullptr).AddComponent<HapticManager>();
+  Node(w, "LevelManager", nullptr).AddComponent<LevelManager>();
+  Node(w, "LogManager", nullptr).AddComponent<LogManager>();
+  Node(w, "CurrentGameState", nullptr).AddComponent<CurrentGameState>();
+}
+
+[[maybe_unused]] const bool registered =
+    (World::RegisterScene("courier", BuildCourierScene,
+                          "the courier game: motors deliver boxes on four growing loops; upgrades, tutorial, day and night"),
+     true);
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Font: the atlas bakes from the installed DejaVu font, and text lays out inside its rect with
+// the asked alignment, wrapping words and scaling with the size. No GL needed.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/window/Font.h"
+
+namespace {
+
+using engine::Font;
+using engine::Rect;
+using engine::TextAlignment;
+
+// One font for the suite: baking takes a moment.
+const Font& TheFont() {
+  static const Font font(Font::FindFontFile());
+  return font;
+}
+
+Rect Bounds(const std::vector<Font::Quad>& quads) {
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const Font::Quad& q : quads) {
+    lo = glm::min(lo, q.min);
+    hi = glm::max(hi, q.max);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+TEST(FontTest, TheAtlasHasTheCharactersOfTheGamesLabels) {
+  const Font& f = TheFont();
+  EXPECT_GT(f.AtlasWidth(), 0);
+  EXPECT_GT(f.AtlasHeight(), 0);
+  EXPECT_EQ(f.Atlas().size(), static_cast<std::size_t>(f.AtlasWidth()) * f.AtlasHeight());
+  for (char32_t c : std::u32string(U"+15$ LVL 0123456789 ğüşıöçİ €"))
+    EXPECT_TRUE(f.HasGlyph(c)) << static_cast<unsigned>(c);
+  // What the atlas lacks shows as '?'.
+  EXPECT_EQ(&f.GlyphFor(U'\U0001F600'), &f.GlyphFor(U'?'));
+}
+
+TEST(FontTest, AlignmentPlacesTheTextInsideItsRect) {
+  const Font& f = TheFont();
+  const Rect rect{100, 200, 600, 300};
+  struct Case {
+    TextAlignment alignment;
+    int column, row;  // 0 left/top, 1 centre, 2 right/bottom
+  };
+  const Case cases[] = {{TextAlignment::UpperLeft, 0, 0},   {TextAlignment::MiddleCenter, 1, 1},
+                        {TextAlignment::LowerRight, 2, 2},  {TextAlignment::UpperRight, 2, 0},
+                        {TextAlignment::MiddleLeft, 0, 1},  {TextAlignment::LowerCenter, 1, 2}};
+  // Glyph quads carry the distance field's margin around the ink.
+  const float margin = Font::kPadding * 48 / Font::kBakeSize + 1;
+  for (const Case& c : cases) {
+    const Rect b = Bounds(f.Layout("Clicks: 12", 48, rect, c.alignment));
+    EXPECT_GE(b.x, rect.x - margin) << static_cast<int>(c.alignment);
+    EXPECT_LE(b.XMax(), rect.XMax() + margin) << static_cast<int>(c.alignment);
+    EXPECT_GE(b.y, rect.y - margin) << static_cast<int>(c.alignment);
+    EXPECT_LE(b.YMax(), rect.YMax() + margin) << static_cast<int>(c.alignment);
+    const float x = c.column == 0 ? b.x - rect.x : c.column == 2 ? rect.XMax() - b.XMax() : 0;
+    const float y = c.row == 0 ? rect.YMax() - b.YMax() : c.row == 2 ? b.y - rect.y : 0;
+    EXPECT_LT(x, 12.0f) << "hugs its side " << static_cast<int>(c.alignment);
+    EXPECT_LT(y, 16.0f) << "hugs its side " << static_cast<int>(c.alignment);
+    if (c.column == 1) {
+      EXPECT_NEAR(b.Center().x, rect.Center().x, 4.0f);
+    }
+    if (c.row == 1) {
+      EXPECT_NEAR(b.Center().y, rect.Center().y, 10.0f);
+    }
+  }
+}
+
+TEST(FontTest, TextScalesWithItsSizeAndWrapsAtWords) {
+  const Font& f = TheFont();
+  const Rect wide{0, 0, 2000, 200};
+  const Rect small = Bounds(f.Layout("TAP TO START", 36, wide, TextAlignment::MiddleLeft));
+  const Rect big = Bounds(f.Layout("TAP TO START", 72, wide, TextAlignment::MiddleLeft));
+  EXPECT_NEAR(big.width / small.width, 2.0f, 0.05f);
+  EXPECT_NEAR(big.height / small.height, 2.0f, 0.1f);
+
+  const auto lines = f.WrapLines("ADD MOTOR NOW", 48, f.LineWidth(U"ADD MOTOR", 48) + 1);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], U"ADD MOTOR");
+  EXPECT_EQ(lines[1], U"NOW");
+  // Explicit breaks always break; a word wider than the rect keeps a line of its own.
+  EXPECT_EQ(f.WrapLines("a\nb", 48, 0).size(), 2u);
+  EXPECT_EQ(f.WrapLines("INCREDIBLE", 48, 10), std::vector<std::u32string>{U"INCREDIBLE"});
+  EXPECT_TRUE(f.Layout("", 48, wide, TextAlignment::MiddleCenter).empty());
+}
+
+TEST(FontTest, Utf8DecodesAndBadBytesBecomeReplacements) {
+  EXPECT_EQ(Font::DecodeUtf8("+15$"), U"+15$");
+  EXPECT_EQ(Font::DecodeUtf8("ş€"), U"ş€");
+  EXPECT_EQ(Font::DecodeUtf8("a\xff"
+                             "b"),
+            U"a\uFFFDb");
+  EXPECT_EQ(Font::DecodeUtf8("\xe2\x82"), U"\uFFFD\uFFFD");  // cut short
+}
+
+TEST(FontTest, AFileThatIsNotAFontIsRefusedByName) {
+  EXPECT_THROW(Font("/nonexistent/font.ttf"), std::runtime_error);
+  try {
+    Font("/etc/hostname");
+    FAIL() << "a text file was taken for a font";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/etc/hostname"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
