@@ -324,15 +324,20 @@ void BuildUpgradeButton(World& w, GameObject& panel, int n, int column, int begi
   card.sprite = "UpgradeCard";
   card.color = kCardColour;
   button.AddComponent<engine::Button>();
-  // Everything but the picture stretches with the card, which is a third of the screen wide.
-  const Anchor levelCorner{{0, 1}, {0.55f, 1}, {0, 1}}, countCorner{{0.55f, 1}, {1, 1}, {1, 1}};
+  // Everything but the picture stretches with the card, which is a third of the screen wide. Rows from
+  // the top: level and motor count side by side, title, picture, price; each text keeps its own row so
+  // none wraps into its neighbour on a 720-wide screen.
+  const Anchor levelCorner{{0, 1}, {0.6f, 1}, {0, 1}}, countCorner{{0.6f, 1}, {1, 1}, {1, 1}};
   const Anchor titleRow{{0, 1}, {1, 1}, {0.5f, 1}}, priceRow{{0, 0}, {1, 0}, {0.5f, 0}};
-  Label(w, "Level", button, levelCorner, {18, -14}, {-18, 50}, "LVL 1", 40, engine::TextAlignment::UpperLeft);
-  Label(w, "Title", button, titleRow, {0, -64}, {-20, 56}, kUpgradeTitles[n - 1], 40);
-  Picture(w, kUpgradePictures[n - 1], button, kCentre, {0, -14}, {140, 90}, kUpgradePictures[n - 1]);
-  Picture(w, "MoneyBg", button, priceRow, {0, 16}, {-50, 84}, "PriceTag", {1, 1, 1, 1});
-  Label(w, "MoneyAmount", button, priceRow, {0, 16}, {-50, 84}, std::to_string(beginPrice), 54).color = {1, 1, 1, 1};
-  if (n == 1) Label(w, "MaxMotor", button, countCorner, {-18, -14}, {-18, 50}, "0/0", 40, engine::TextAlignment::UpperRight);
+  Label(w, "Level", button, levelCorner, {26, -32}, {-28, 36}, "LVL 1", 28, engine::TextAlignment::MiddleLeft);
+  Label(w, "Title", button, titleRow, {0, -70}, {-16, 44}, kUpgradeTitles[n - 1], 28);
+  Picture(w, kUpgradePictures[n - 1], button, kCentre, {0, -12}, {120, 80}, kUpgradePictures[n - 1]);
+  Picture(w, "MoneyBg", button, priceRow, {0, 18}, {-40, 76}, "PriceTag", {0.22f, 0.68f, 0.32f, 1});
+  Label(w, "MoneyAmount", button, priceRow, {0, 18}, {-40, 76}, std::to_string(beginPrice), 46).color = {1, 1, 1, 1};
+  // Before the fleet manager's first refresh the card shows the starting motor against the first road's limit.
+  if (n == 1)
+    Label(w, "MaxMotor", button, countCorner, {-26, -32}, {-28, 36}, "1/" + std::to_string(v::kMotorLimits[0]), 28,
+          engine::TextAlignment::MiddleRight);
   // The hint hand hovers over the card while the tutorial asks for this purchase.
   GameObject& hint = Picture(w, kUpgradeHints[n - 1], button, kTop, {0, 10}, {200, 150}, "HandTap").GetGameObject();
   hint.GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
@@ -419,11 +424,11 @@ Overlay BuildOverlay(World& w) {
   // The courier tutorial's own hints.
   GameObject& tutorial = Ui(w, "Tutorial", canvas, kStretch, {0, 0}, {0, 0});
   GameObject& speedHint = Ui(w, "TapTapSpeed", tutorial, kWideCentre, {0, 120}, {0, 260});
-  Label(w, "Text", speedHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "TAP TO SPEED UP!", 70);
+  Label(w, "Text", speedHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "TAP TO SPEED UP!", 54);
   Picture(w, "Hand", speedHint, kBottom, {0, 0}, {140, 140}, "HandTap");
   speedHint.SetActive(false);
   GameObject& slideHint = Ui(w, "TutSlideCamera", tutorial, kWideCentre, {0, 120}, {0, 260});
-  Label(w, "Text", slideHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "SLIDE TO LOOK AROUND", 64);
+  Label(w, "Text", slideHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "SLIDE TO LOOK AROUND", 50);
   Picture(w, "Hand", slideHint, kBottom, {0, 0}, {140, 140}, "HandSlide");
   slideHint.SetActive(false);
   tutorial.AddComponent<TutorialControl>();

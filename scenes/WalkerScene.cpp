@@ -221,29 +221,21 @@ Templates BuildTemplates(World& w) {
 // overlays, the level flow's panels, and the start button on top of everything.
 // ============================================================================================
 
-struct Overlay {
-  Ref<GameObject> canvas;
-  Ref<engine::Text> moneyText;
-};
-
-Overlay BuildOverlay(World& w) {
-  Overlay o;
+void BuildOverlay(World& w) {
   GameObject& canvas = w.CreateObject("Canvas");
   canvas.AddComponent<engine::RectTransform>();
   canvas.AddComponent<engine::Canvas>();
   canvas.AddComponent<UIManager>();
   // After the UI manager on the same object, so it starts after it and can take the button over.
   canvas.AddComponent<WalkerStartButton>();
-  o.canvas = canvas;
 
   GameObject& wallet = Ui(w, "Money", canvas, kTopLeft, {36, -36}, {380, 110});
   wallet.AddComponent<engine::Image>().color = kPanelColour;
   GameObject& coin = Picture(w, "MoneyImage", wallet, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, "Coin")
                          .GetGameObject();
   coin.AddComponent<engine::Animator>().defaultState = "Idle";
-  o.moneyText = Label(w, "MoneyText", wallet, kStretch, {50, 0}, {-120, 0}, "0", 64);
   auto& manager = wallet.AddComponent<MoneyManager>();
-  manager.moneyText = o.moneyText;
+  manager.moneyText = Label(w, "MoneyText", wallet, kStretch, {50, 0}, {-120, 0}, "0", 64);
   manager.moneyObjectValue = v::kMoneyValue;
 
   GameObject& levelBar = Ui(w, "LevelBar", canvas, kTop, {0, -36}, {220, 90});
@@ -288,7 +280,6 @@ Overlay BuildOverlay(World& w) {
   start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
   start.AddComponent<engine::Button>();
   Label(w, "TapToStart", start, kCentre, {0, 220}, {900, 140}, "TAP TO START", 70);
-  return o;
 }
 
 // ============================================================================================
