@@ -3,6 +3,9 @@
 // scratch memory and every vertex lies exactly on the curve.
 #include "platform/VertexPath.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -180,7 +183,15 @@ glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstructio
 }
 
 glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
-    return math::LookRotation(GetDirectionAtDistance(distance, end), up);
+    // Everything a motor carries asks for the rotation at the motor's distance in the same frame:
+    // remember recent answers by the exact distance, so the stack costs one lookup, not one each.
+    std::uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    RotationMemo& slot = rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
+    if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
+    const glm::quat q = math::LookRotation(GetDirectionAtDistance(distance, end), up);
+    slot = RotationMemo{bits, end, true, q};
+    return q;
 }
 
 void VertexPath::ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -62,6 +63,16 @@ private:
     std::vector<glm::vec3> directions;  // unit tangent at each vertex
     std::vector<float> cumulative;      // distance of vertex i; one extra entry holds the full length
     glm::vec3 up{0.0f, 1.0f, 0.0f};
+    // Recent rotations by exact distance (the answers never change: the path is immutable). Makes
+    // the const queries unsafe to share across threads, which the engine never does.
+    struct RotationMemo {
+        std::uint32_t bits = 0;
+        EndOfPathInstruction end = EndOfPathInstruction::Loop;
+        bool valid = false;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    static constexpr std::size_t kRotationMemoSize = 32;
+    mutable RotationMemo rotationMemo[kRotationMemoSize];
 };
 
 }  // namespace engine

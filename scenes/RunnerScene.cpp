@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "delivery/BoxPool.h"
 #include "economy/MoneyManager.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
@@ -31,6 +32,7 @@
 #include "runner/RunnerUIManager.h"
 #include "runner/SwerveInput.h"
 #include "runner/TransformDoorManager.h"
+#include "scenes/DormantCourierPieces.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
 #include "shell/LogManager.h"
@@ -402,6 +404,10 @@ void BuildRunnerScene(World& w) {
   BuildTrackTriggers(w);
   BuildCamera(w, player);
   BuildOverlay(w);
+  // The wallet re-tests the courier's upgrade panel after every change of money.
+  scenes::BuildDormantCourierPieces(w);
+  // The fleet manager's start-up reads the box pool's delivery points; the runner has no boxes.
+  Node(w, "BoxPool", nullptr).AddComponent<BoxPool>().needleObjectPoolCount = 0;
 
   Node(w, "HapticManager", nullptr).AddComponent<HapticManager>();
   Node(w, "LogManager", nullptr).AddComponent<LogManager>();

@@ -26,6 +26,7 @@
 #include "platform/SphereCollider.h"
 #include "platform/Text.h"
 #include "scenes/CourierValues.h"
+#include "scenes/DormantCourierPieces.h"
 #include "shell/HapticManager.h"
 #include "shell/Tags.h"
 #include "shell/UIManager.h"
@@ -440,59 +441,6 @@ void BuildZones(World& w) {
 }
 
 // ============================================================================================
-// Phase 7: what the shared wallet leans on. Every change of money makes the courier's upgrade
-// panel re-test its buttons, and that panel reads the fleet manager and the fleet list. They sit
-// here dormant: off the overlay (never drawn, never clicked), with no fleet ever placed. Their
-// start-up writes the same defaults into the shared store as the courier scene does, so it uses
-// the courier's own values.
-// ============================================================================================
-
-void BuildDormantCourierPieces(World& w) {
-  namespace cv = courier::values;
-  GameObject& panel = Node(w, "CourierUpgradePanel", nullptr);
-  const char* const pictures[4] = {"ScooterImage", "ScooterImage", "CustomerImage", "RoadImage"};
-  for (int n = 1; n <= 4; ++n) {
-    GameObject& slot = Node(w, "Upgrade" + std::to_string(n), &panel);
-    slot.AddComponent<engine::Button>();
-    Node(w, pictures[n - 1], &slot).AddComponent<engine::Image>();
-    Node(w, "Level", &slot).AddComponent<engine::Text>();
-    Node(w, "MoneyBg", &slot).AddComponent<engine::Image>();
-    Node(w, "MoneyAmount", &slot).AddComponent<engine::Text>();
-    slot.SetActive(false);
-  }
-  auto& upgrades = panel.AddComponent<UpgradeSystemManager>();
-  upgrades.upgradeButtonCount = 0;
-  upgrades.upgrade1BeginMoney = cv::kMotorPrice;
-  upgrades.upgrade1IncreasingMoneyAmountPerLevel = cv::kMotorPriceStep;
-  upgrades.upgrade2BeginMoney = cv::kMergePrice;
-  upgrades.upgrade2IncreasingMoneyAmountPerLevel = cv::kMergePriceStep;
-  upgrades.upgrade3BeginMoney = cv::kIncomePrice;
-  upgrades.upgrade3IncreasingMoneyAmountPerLevel = cv::kIncomePriceStep;
-  for (float price : cv::kPathPrices) upgrades.UpgMoneys4.push_back(price);
-  upgrades.upgrade1GameObject = panel.Child("Upgrade1");
-  upgrades.upgrade2GameObject = panel.Child("Upgrade2");
-  upgrades.upgrade3GameObject = panel.Child("Upgrade3");
-  upgrades.upgrade4GameObject = panel.Child("Upgrade4");
-
-  // One empty stand-in per courier path, depot and camera view, so the fleet manager's start-up
-  // finds the saved path's entries whichever path the courier game has reached.
-  GameObject& fleet = Node(w, "CourierFleet", nullptr);
-  GameObject& views = Node(w, "PathCams", &fleet);
-  views.tag = Tags::PathCams;
-  engine::List<Ref<GameObject>> paths, depots;
-  for (int k = 0; k < cv::kPathCount; ++k) {
-    Node(w, "View" + std::to_string(k), &views);
-    paths.push_back(Node(w, "Path" + std::to_string(k), &fleet));
-    depots.push_back(Node(w, "Depo" + std::to_string(k), &fleet));
-  }
-  fleet.AddComponent<DepoManager>().DepoPoints = depots;
-  fleet.AddComponent<SpeedUp>();
-  auto& gman = fleet.AddComponent<GManager>();
-  for (int limit : cv::kMotorLimits) gman.MotorLimits.push_back(limit);
-  gman._Paths = paths;
-}
-
-// ============================================================================================
 // The builder: templates, the overlay (first, so the UI manager starts before anything that
 // reads the wallet), the yard, the walker, money and balls, the zones, then the managers.
 // ============================================================================================
@@ -504,7 +452,7 @@ void BuildWalkerScene(World& w) {
   BuildWalker(w, templates);
   BuildMoneyAndBalls(w, templates);
   BuildZones(w);
-  BuildDormantCourierPieces(w);
+  scenes::BuildDormantCourierPieces(w);
   Node(w, "HapticManager", nullptr).AddComponent<HapticManager>();
 }
 
