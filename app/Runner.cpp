@@ -328,8 +328,9 @@ class Run {
       Fail(c, "click: " + Quoted(PathOf(g)) + " has no Button; click an object that has one, or use tap X Y");
     const engine::RectTransform* rect = g.GetComponent<engine::RectTransform>();
     if (!rect) Fail(c, "click: " + Quoted(PathOf(g)) + " has no RectTransform, so it has no place on the screen; use tap X Y");
-    // Before the first frame nothing is laid out yet; the layout is idempotent, so run it now.
-    if (auto* ui = world->FindSystem<engine::UiSystem>()) ui->ForceLayout();
+    // Before the first frame nothing is laid out yet: lay out what is new, and only that, so
+    // overlay objects that code has placed since the last layout stay where they are.
+    if (auto* ui = world->FindSystem<engine::UiSystem>()) ui->LayoutIfNeeded();
     // A real press and release at the centre: the hit test decides, so a covered or disabled
     // button is not clicked, just as a finger would not click it.
     world->input.QueuePress(rect->GetScreenRect().Center());
@@ -358,15 +359,15 @@ void OpenFrontEnd(const Options& options, FrontEnd& frontEnd) {
                        "; run it under a virtual one: xvfb-run -a courier --screenshot ... (package xvfb)");
     throw StartError(noDisplay + "; to run without a window use courier --headless (courier --help shows its options)");
   }
-  engine::WindowSpec spec;
-  spec.visible = options.OpensWindow();
+  engine::WindowOptions windowOptions;
+  windowOptions.visible = options.OpensWindow();
   if (options.sizeGiven || options.screenshot) {
     // The offscreen image has its own framebuffer; the invisible window only carries the context.
-    spec.width = options.screenshot ? 64 : options.width;
-    spec.height = options.screenshot ? 64 : options.height;
+    windowOptions.width = options.screenshot ? 64 : options.width;
+    windowOptions.height = options.screenshot ? 64 : options.height;
   }
   try {
-    frontEnd.backend = std::make_unique<engine::GlfwBackend>(spec);
+    frontEnd.backend = std::make_unique<engine::GlfwBackend>(windowOptions);
     frontEnd.renderer = std::make_unique<engine::Renderer>(frontEnd.backend->GlslVersionLine());
   } catch (const std::exception& e) {
     frontEnd.renderer.reset();

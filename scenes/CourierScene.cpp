@@ -43,6 +43,7 @@
 #include "platform/SkinnedMeshRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
+#include "scenes/SceneKit.h"
 #include "scenes/CourierValues.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
@@ -62,9 +63,10 @@ using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 using engine::World;
+using namespace scenes::kit;
 
 // ============================================================================================
-// Helpers: scene objects with a place, meshes, and overlay rectangles.
+// Colours, and the path geometry (the builders are in scenes/SceneKit.h).
 // ============================================================================================
 
 constexpr Color kRoadColour{0.27f, 0.29f, 0.33f, 1};
@@ -74,64 +76,6 @@ constexpr Color kRoofColour{0.85f, 0.35f, 0.25f, 1};
 constexpr Color kDarkColour{0.15f, 0.15f, 0.18f, 1};
 constexpr Color kPanelColour{0.10f, 0.12f, 0.20f, 0.75f};
 constexpr Color kCardColour{0.98f, 0.98f, 1.0f, 1};
-
-GameObject& Node(World& w, const std::string& name, GameObject* parent, glm::vec3 localPosition = glm::vec3(0.0f),
-                 glm::vec3 localEuler = glm::vec3(0.0f), glm::vec3 localScale = glm::vec3(1.0f)) {
-  GameObject& o = w.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-  engine::Transform& t = o.GetTransform();
-  t.SetLocalPosition(localPosition);
-  t.SetLocalEulerAngles(localEuler);
-  t.SetLocalScale(localScale);
-  return o;
-}
-
-engine::MeshRenderer& Mesh(World& w, const std::string& name, GameObject& parent, const char* mesh, Color colour,
-                           glm::vec3 localPosition, glm::vec3 localScale, glm::vec3 localEuler = glm::vec3(0.0f)) {
-  GameObject& o = Node(w, name, &parent, localPosition, localEuler, localScale);
-  auto& renderer = o.AddComponent<engine::MeshRenderer>();
-  renderer.mesh = mesh;
-  renderer.material = engine::Material{name, colour};
-  return renderer;
-}
-
-struct Anchor {
-  glm::vec2 min, max, pivot;
-};
-constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
-constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
-constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
-// Across the middle of the screen with a margin, so wide labels shrink with narrower screens.
-constexpr Anchor kWideCentre{{0.08f, 0.5f}, {0.92f, 0.5f}, {0.5f, 0.5f}};
-
-GameObject& Ui(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size) {
-  GameObject& o = w.CreateObject(name, &parent.GetTransform());
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.anchorMin = a.min;
-  rt.anchorMax = a.max;
-  rt.pivot = a.pivot;
-  rt.anchoredPosition = position;
-  rt.sizeDelta = size;
-  return o;
-}
-
-engine::Text& Label(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size,
-                    const std::string& text, float fontSize,
-                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter) {
-  auto& label = Ui(w, name, parent, a, position, size).AddComponent<engine::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.alignment = alignment;
-  return label;
-}
-
-engine::Image& Picture(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size,
-                       const std::string& sprite, Color colour = engine::colors::White) {
-  auto& image = Ui(w, name, parent, a, position, size).AddComponent<engine::Image>();
-  image.sprite = sprite;
-  image.color = colour;
-  return image;
-}
 
 // Right edge of path k.
 float LoopRight(int k) { return v::kLoopStep * static_cast<float>(k + 1); }
@@ -451,30 +395,8 @@ Overlay BuildOverlay(World& w) {
   itemPointer.arrow = "PointerArrow";
   itemPointer.sign = "PointerSign";
 
-  // The level flow's panels, hidden; each holds its one button.
-  const struct {
-    const char* panel;
-    const char* title;
-    const char* button;
-    const char* caption;
-  } ends[] = {{"FullscreenFail", "TRY AGAIN", "RetryButton", "RETRY"},
-              {"FullscreenSuccess", "WELL DONE!", "ContinueButton", "CONTINUE"}};
-  for (const auto& e : ends) {
-    GameObject& p = Ui(w, e.panel, canvas, kStretch, {0, 0}, {0, 0});
-    p.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-    Label(w, "Title", p, kWideCentre, {0, 220}, {0, 140}, e.title, 90);
-    GameObject& b = Ui(w, e.button, p, kCentre, {0, -160}, {520, 170});
-    b.AddComponent<engine::Image>().sprite = "ButtonGreen";
-    b.AddComponent<engine::Button>();
-    Label(w, "Text", b, kStretch, {0, 0}, {0, 0}, e.caption, 66);
-    p.SetActive(false);
-  }
-
-  // The start button covers everything until the first tap.
-  GameObject& start = Ui(w, "FullscreenButton", canvas, kStretch, {0, 0}, {0, 0});
-  start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
-  start.AddComponent<engine::Button>();
-  Label(w, "TapToStart", start, kWideCentre, {0, 220}, {0, 140}, "TAP TO START", 70);
+  // The level flow's panels, hidden, and the start button, which covers everything until the first tap.
+  GameObject& start = LevelFlowOverlay(w, canvas);
   Picture(w, "Hand", start, kCentre, {0, 40}, {160, 160}, "HandTap");
   return o;
 }

@@ -12,6 +12,7 @@
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "scenes/CourierValues.h"
+#include "scenes/SceneKit.h"
 #include "shell/Tags.h"
 
 namespace scenes {
@@ -20,9 +21,7 @@ using engine::GameObject;
 using engine::Ref;
 using engine::World;
 
-GameObject& Node(World& w, const std::string& name, GameObject* parent) {
-  return w.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-}
+using kit::Node;
 }  // namespace
 
 void BuildDormantCourierPieces(World& w) {

@@ -32,6 +32,7 @@
 #include "runner/RunnerUIManager.h"
 #include "runner/SwerveInput.h"
 #include "runner/TransformDoorManager.h"
+#include "scenes/SceneKit.h"
 #include "scenes/DormantCourierPieces.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
@@ -46,6 +47,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 using engine::World;
+using namespace scenes::kit;
 
 // ============================================================================================
 // Values: every tunable number of the scene. The track runs along +z from the start line at
@@ -123,67 +125,6 @@ constexpr Color kFinishColour{0.20f, 0.80f, 0.40f, 1};
 constexpr Color kPanelColour{0.10f, 0.12f, 0.20f, 0.75f};
 
 // ============================================================================================
-// Helpers: scene objects with a place, meshes, trigger boxes and overlay rectangles.
-// ============================================================================================
-
-GameObject& Node(World& w, const std::string& name, GameObject* parent, glm::vec3 localPosition = glm::vec3(0.0f),
-                 glm::vec3 localEuler = glm::vec3(0.0f), glm::vec3 localScale = glm::vec3(1.0f)) {
-  GameObject& o = w.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-  engine::Transform& t = o.GetTransform();
-  t.SetLocalPosition(localPosition);
-  t.SetLocalEulerAngles(localEuler);
-  t.SetLocalScale(localScale);
-  return o;
-}
-
-engine::MeshRenderer& Mesh(World& w, const std::string& name, GameObject& parent, const char* mesh, Color colour,
-                           glm::vec3 localPosition, glm::vec3 localScale) {
-  GameObject& o = Node(w, name, &parent, localPosition, glm::vec3(0.0f), localScale);
-  auto& renderer = o.AddComponent<engine::MeshRenderer>();
-  renderer.mesh = mesh;
-  renderer.material = engine::Material{name, colour};
-  return renderer;
-}
-
-// A trigger box standing on the floor: `size` wide, high and deep, its base at the object's origin.
-engine::BoxCollider& TriggerBox(GameObject& o, glm::vec3 size) {
-  auto& box = o.AddComponent<engine::BoxCollider>();
-  box.isTrigger = true;
-  box.size = size;
-  box.center = {0, size.y / 2, 0};
-  return box;
-}
-
-struct Anchor {
-  glm::vec2 min, max, pivot;
-};
-constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
-constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
-constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
-
-GameObject& Ui(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size) {
-  GameObject& o = w.CreateObject(name, &parent.GetTransform());
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.anchorMin = a.min;
-  rt.anchorMax = a.max;
-  rt.pivot = a.pivot;
-  rt.anchoredPosition = position;
-  rt.sizeDelta = size;
-  return o;
-}
-
-engine::Text& Label(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size,
-                    const std::string& text, float fontSize,
-                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter) {
-  auto& label = Ui(w, name, parent, a, position, size).AddComponent<engine::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.alignment = alignment;
-  return label;
-}
-
-// ============================================================================================
 // Phase 1: the world. Light, the track with its edges, and the finish line.
 // ============================================================================================
 
@@ -207,7 +148,7 @@ void BuildTrack(World& w) {
 
   GameObject& finish = Node(w, "FinishLine", nullptr, {0, 0, v::kFinishZ});
   Mesh(w, "Stripe", finish, "Cube", kFinishColour, {0, 0.01f, 0}, {v::kTrackWidth, 0.02f, 1.0f});
-  TriggerBox(finish, {v::kTrackWidth, 3.0f, 0.5f});
+  BoxVolume(finish, {v::kTrackWidth, 3.0f, 0.5f}, true);
   finish.AddComponent<RunnerFinishLine>();
 }
 
@@ -226,7 +167,7 @@ Ref<engine::Transform> BuildPlayer(World& w) {
   mover.radius = v::kPlayerRadius;
   mover.height = v::kPlayerHeight;
   mover.center = {0, v::kPlayerHeight / 2, 0};
-  TriggerBox(player, {2 * v::kPlayerRadius, v::kPlayerHeight, 2 * v::kPlayerRadius});
+  BoxVolume(player, {2 * v::kPlayerRadius, v::kPlayerHeight, 2 * v::kPlayerRadius}, true);
 
   auto& swerve = player.AddComponent<SwerveInput>();
   swerve.isRotate = v::kTurnWithSwerve;
@@ -263,7 +204,7 @@ void BuildPlatforms(World& w) {
                                 {spot.x, 0, spot.z});
     platform.tag = Tags::Platform;
     platform.AddComponent<PlatformManager>().SetEnabled(false);
-    TriggerBox(platform, {v::kPlatformSize.x, v::kPlatformTriggerHeight, v::kPlatformSize.z});
+    BoxVolume(platform, {v::kPlatformSize.x, v::kPlatformTriggerHeight, v::kPlatformSize.z}, true);
     auto& follow = platform.AddComponent<engine::FollowConstraint>();
     follow.constrainTranslation[0] = false;
     follow.constrainTranslation[1] = true;
@@ -308,12 +249,12 @@ void BuildDoors(World& w) {
 void BuildTrackTriggers(World& w) {
   GameObject& obstacle = Node(w, "ThrowObstacle", nullptr, v::kThrowObstacleAt);
   Mesh(w, "Bar", obstacle, "Cube", kObstacleColour, {0, v::kThrowObstacleSize.y / 2, 0}, v::kThrowObstacleSize);
-  TriggerBox(obstacle, v::kThrowObstacleSize);
+  BoxVolume(obstacle, v::kThrowObstacleSize, true);
   obstacle.AddComponent<PlatformThrowObstacle>();
 
   GameObject& shredder = Node(w, "Shredder", nullptr, v::kShredderAt);
   Mesh(w, "Blade", shredder, "Cube", kShredderColour, {0, v::kShredderSize.y / 2, 0}, v::kShredderSize);
-  TriggerBox(shredder, v::kShredderSize);
+  BoxVolume(shredder, v::kShredderSize, true);
   shredder.AddComponent<PlatformShredder>().closeGap = true;
 }
 
@@ -366,29 +307,8 @@ void BuildOverlay(World& w) {
   swerveHint.SetActive(false);
   hints.AddComponent<TutorialManager>();
 
-  // The level flow's panels, hidden; each holds its one button. The finish line shows success.
-  const struct {
-    const char* panel;
-    const char* title;
-    const char* button;
-    const char* caption;
-  } ends[] = {{"FullscreenFail", "TRY AGAIN", "RetryButton", "RETRY"},
-              {"FullscreenSuccess", "WELL DONE!", "ContinueButton", "CONTINUE"}};
-  for (const auto& e : ends) {
-    GameObject& p = Ui(w, e.panel, canvas, kStretch, {0, 0}, {0, 0});
-    p.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-    Label(w, "Title", p, kCentre, {0, 220}, {900, 140}, e.title, 90);
-    GameObject& b = Ui(w, e.button, p, kCentre, {0, -160}, {520, 170});
-    b.AddComponent<engine::Image>().sprite = "ButtonGreen";
-    b.AddComponent<engine::Button>();
-    Label(w, "Text", b, kStretch, {0, 0}, {0, 0}, e.caption, 66);
-    p.SetActive(false);
-  }
-
-  GameObject& start = Ui(w, "FullscreenButton", canvas, kStretch, {0, 0}, {0, 0});
-  start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
-  start.AddComponent<engine::Button>();
-  Label(w, "TapToStart", start, kCentre, {0, 220}, {900, 140}, "TAP TO START", 70);
+  // The level flow's panels, hidden, and the start button on top; the finish line shows success.
+  LevelFlowOverlay(w, canvas);
 }
 
 // ============================================================================================

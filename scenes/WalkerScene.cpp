@@ -25,6 +25,7 @@
 #include "platform/RectTransform.h"
 #include "platform/SphereCollider.h"
 #include "platform/Text.h"
+#include "scenes/SceneKit.h"
 #include "scenes/CourierValues.h"
 #include "scenes/DormantCourierPieces.h"
 #include "shell/HapticManager.h"
@@ -52,6 +53,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 using engine::World;
+using namespace scenes::kit;
 
 // ============================================================================================
 // Values: everything tunable in this scene. World units; x right, z away from the camera, y up.
@@ -114,71 +116,8 @@ constexpr Color kZoneColour{1.0f, 1.0f, 1.0f, 0.5f};
 constexpr Color kPanelColour{0.10f, 0.12f, 0.20f, 0.75f};
 
 // ============================================================================================
-// Helpers: scene objects with a place, meshes, colliders and overlay rectangles.
+// A world-space sign (the other builders are in scenes/SceneKit.h).
 // ============================================================================================
-
-GameObject& Node(World& w, const std::string& name, GameObject* parent, glm::vec3 localPosition = glm::vec3(0.0f),
-                 glm::vec3 localEuler = glm::vec3(0.0f), glm::vec3 localScale = glm::vec3(1.0f)) {
-  GameObject& o = w.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-  engine::Transform& t = o.GetTransform();
-  t.SetLocalPosition(localPosition);
-  t.SetLocalEulerAngles(localEuler);
-  t.SetLocalScale(localScale);
-  return o;
-}
-
-engine::MeshRenderer& Mesh(World& w, const std::string& name, GameObject& parent, const char* mesh, Color colour,
-                           glm::vec3 localPosition, glm::vec3 localScale) {
-  auto& renderer = Node(w, name, &parent, localPosition, {}, localScale).AddComponent<engine::MeshRenderer>();
-  renderer.mesh = mesh;
-  renderer.material = engine::Material{name, colour};
-  return renderer;
-}
-
-// A box volume standing on the object's origin, `height` tall.
-engine::BoxCollider& Volume(GameObject& o, glm::vec3 size, bool trigger) {
-  auto& box = o.AddComponent<engine::BoxCollider>();
-  box.size = size;
-  box.center = {0, size.y / 2, 0};
-  box.isTrigger = trigger;
-  return box;
-}
-
-struct Anchor {
-  glm::vec2 min, max, pivot;
-};
-constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
-constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
-constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
-constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
-
-GameObject& Ui(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size) {
-  GameObject& o = w.CreateObject(name, &parent.GetTransform());
-  auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.anchorMin = a.min;
-  rt.anchorMax = a.max;
-  rt.pivot = a.pivot;
-  rt.anchoredPosition = position;
-  rt.sizeDelta = size;
-  return o;
-}
-
-engine::Text& Label(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position, glm::vec2 size,
-                    const std::string& text, float fontSize) {
-  auto& label = Ui(w, name, parent, a, position, size).AddComponent<engine::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  return label;
-}
-
-engine::Image& Picture(World& w, const std::string& name, GameObject& parent, Anchor a, glm::vec2 position,
-                       glm::vec2 size, const std::string& sprite, Color colour = engine::colors::White) {
-  auto& image = Ui(w, name, parent, a, position, size).AddComponent<engine::Image>();
-  image.sprite = sprite;
-  image.color = colour;
-  return image;
-}
 
 // A label floating in the world that always faces the camera.
 GameObject& WorldSign(World& w, const std::string& name, GameObject& parent, glm::vec3 localPosition) {
@@ -259,28 +198,7 @@ void BuildOverlay(World& w) {
   }
   hints.AddComponent<TutorialManager>();
 
-  const struct {
-    const char* panel;
-    const char* title;
-    const char* button;
-    const char* caption;
-  } ends[] = {{"FullscreenFail", "TRY AGAIN", "RetryButton", "RETRY"},
-              {"FullscreenSuccess", "WELL DONE!", "ContinueButton", "CONTINUE"}};
-  for (const auto& e : ends) {
-    GameObject& p = Ui(w, e.panel, canvas, kStretch, {0, 0}, {0, 0});
-    p.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-    Label(w, "Title", p, kCentre, {0, 220}, {900, 140}, e.title, 90);
-    GameObject& b = Ui(w, e.button, p, kCentre, {0, -160}, {520, 170});
-    b.AddComponent<engine::Image>().sprite = "ButtonGreen";
-    b.AddComponent<engine::Button>();
-    Label(w, "Text", b, kStretch, {0, 0}, {0, 0}, e.caption, 66);
-    p.SetActive(false);
-  }
-
-  GameObject& start = Ui(w, "FullscreenButton", canvas, kStretch, {0, 0}, {0, 0});
-  start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
-  start.AddComponent<engine::Button>();
-  Label(w, "TapToStart", start, kCentre, {0, 220}, {900, 140}, "TAP TO START", 70);
+  LevelFlowOverlay(w, canvas);
 }
 
 // ============================================================================================
@@ -290,7 +208,7 @@ void BuildOverlay(World& w) {
 void BuildYard(World& w) {
   const float size = 2 * v::kYardHalf;
   GameObject& ground = Node(w, "Ground", nullptr, {0, -1, 0});
-  Volume(ground, {size, 1, size}, false);
+  BoxVolume(ground, {size, 1, size}, false);
   Mesh(w, "Grass", ground, "Cube", kGroundColour, {0, 0.5f, 0}, {size, 1, size});
 
   GameObject& walls = Node(w, "Walls", nullptr);
@@ -303,7 +221,7 @@ void BuildYard(World& w) {
                {"WallRight", {v::kYardHalf, 0, 0}, {1, v::kWallHeight, size}}};
   for (const auto& s : sides) {
     GameObject& wall = Node(w, s.name, &walls, s.at);
-    Volume(wall, s.size, false);
+    BoxVolume(wall, s.size, false);
     Mesh(w, "Brick", wall, "Cube", kWallColour, {0, s.size.y / 2, 0}, s.size);
   }
 
@@ -362,7 +280,7 @@ void BuildMoneyAndBalls(World& w, const Templates& templates) {
   Mesh(w, "Chest", thrower, "Cube", {0.55f, 0.35f, 0.2f, 1}, {0, 0, 0}, {2.0f, 1.4f, 1.4f});
 
   GameObject& shelfObject = Node(w, "Shelf", nullptr, v::kShelfAt);
-  Volume(shelfObject, {2, 3, 6}, false);
+  BoxVolume(shelfObject, {2, 3, 6}, false);
   Mesh(w, "Rack", shelfObject, "Cube", {0.6f, 0.45f, 0.3f, 1}, {0, 1.5f, 0}, {2, 3, 6});
   auto& shelf = shelfObject.AddComponent<BallDistributorManager>();
   const Color ballColours[v::kShelfBalls] = {
@@ -379,7 +297,7 @@ void BuildMoneyAndBalls(World& w, const Templates& templates) {
 
   GameObject& shelfArea = Node(w, "ShelfArea", nullptr, v::kShelfAreaAt);
   shelfArea.tag = Tags::RafBallArea;
-  Volume(shelfArea, {v::kAreaSize, 2, v::kAreaSize + 1}, true);
+  BoxVolume(shelfArea, {v::kAreaSize, 2, v::kAreaSize + 1}, true);
   Mesh(w, "Mat", shelfArea, "Cube", kZoneColour, {0, 0.02f, 0}, {v::kAreaSize, 0.04f, v::kAreaSize + 1});
   auto& feeder = shelfArea.AddComponent<ShelfBallFeeder>();
   feeder.shelf = shelf;
@@ -387,7 +305,7 @@ void BuildMoneyAndBalls(World& w, const Templates& templates) {
 
   GameObject& release = Node(w, "ReleaseArea", nullptr, v::kReleaseAt);
   release.tag = Tags::ReleaseArea;
-  Volume(release, {v::kAreaSize, 2, v::kAreaSize}, true);
+  BoxVolume(release, {v::kAreaSize, 2, v::kAreaSize}, true);
   Mesh(w, "Mat", release, "Cube", kZoneColour, {0, 0.02f, 0}, {v::kAreaSize, 0.04f, v::kAreaSize});
   Mesh(w, "Bin", release, "Cylinder", kDarkColour, {0, 0.4f, 0}, {1.6f, 0.4f, 1.6f});
 
@@ -403,7 +321,7 @@ void BuildMoneyAndBalls(World& w, const Templates& templates) {
 
 GameObject& BuildZone(World& w, const std::string& name, glm::vec3 at, const std::string& title) {
   GameObject& zone = Node(w, name, nullptr, at);
-  Volume(zone, {v::kZoneSize, 2, v::kZoneSize}, true);
+  BoxVolume(zone, {v::kZoneSize, 2, v::kZoneSize}, true);
   GameObject& area = Node(w, "Area", &zone);
   Mesh(w, "Mat", area, "Cube", kZoneColour, {0, 0.02f, 0}, {v::kZoneSize, 0.04f, v::kZoneSize});
   area.AddComponent<ScaleArea>();

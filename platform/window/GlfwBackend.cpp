@@ -29,7 +29,7 @@ bool Set(const char* name) {
 void* ProcAddress(const char* name) { return reinterpret_cast<void*>(glfwGetProcAddress(name)); }
 
 // A portrait 9:16 window of most of the screen's height, or the asked size if it fits.
-glm::ivec2 WindowSizeFor(const WindowSpec& spec) {
+glm::ivec2 WindowSizeFor(const WindowOptions& windowOptions) {
   int areaW = 0, areaH = 0;
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
     int x = 0, y = 0;
@@ -39,7 +39,7 @@ glm::ivec2 WindowSizeFor(const WindowSpec& spec) {
     areaW = 1080;
     areaH = 1920;
   }
-  glm::ivec2 size{spec.width, spec.height};
+  glm::ivec2 size{windowOptions.width, windowOptions.height};
   if (size.x <= 0 || size.y <= 0) {
     const int h = std::max(320, areaH * 85 / 100);
     size = {h * 9 / 16, h};
@@ -55,7 +55,7 @@ std::string GlfwBackend::NoDisplayReason() {
   return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
-GlfwBackend::GlfwBackend(const WindowSpec& spec) {
+GlfwBackend::GlfwBackend(const WindowOptions& windowOptions) {
   if (backendOpen) throw std::runtime_error("a window is already open; close the GlfwBackend before opening another");
   glfwSetErrorCallback(RememberError);
   lastGlfwError.clear();
@@ -63,10 +63,10 @@ GlfwBackend::GlfwBackend(const WindowSpec& spec) {
     throw std::runtime_error("cannot start GLFW: " + lastGlfwError + " (is a display running? DISPLAY=" +
                              (Set("DISPLAY") ? std::getenv("DISPLAY") : "") + ")");
   backendOpen = true;
-  const glm::ivec2 size = WindowSizeFor(spec);
+  const glm::ivec2 size = WindowSizeFor(windowOptions);
   const auto tryCreate = [&](bool gles, int contextApi) {
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_VISIBLE, spec.visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, windowOptions.visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
@@ -82,7 +82,7 @@ GlfwBackend::GlfwBackend(const WindowSpec& spec) {
       glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
       glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     }
-    window = glfwCreateWindow(size.x, size.y, spec.title.c_str(), nullptr, nullptr);
+    window = glfwCreateWindow(size.x, size.y, windowOptions.title.c_str(), nullptr, nullptr);
     es = gles;
     return window != nullptr;
   };

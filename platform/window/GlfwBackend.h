@@ -13,7 +13,7 @@ namespace engine {
 
 class World;
 
-struct WindowSpec {
+struct WindowOptions {
   // 0 x 0: a portrait 9:16 window as tall as most of the screen. A given size is kept, shrunk
   // (same shape) only when it would not fit on the screen.
   int width = 0, height = 0;
@@ -28,7 +28,7 @@ class GlfwBackend {
 
   // Opens the window and makes its context current; throws std::runtime_error with GLFW's reason
   // when there is no display, no usable GL driver, or another backend is open.
-  explicit GlfwBackend(const WindowSpec& spec);
+  explicit GlfwBackend(const WindowOptions& windowOptions);
   ~GlfwBackend();
   GlfwBackend(const GlfwBackend&) = delete;
   GlfwBackend& operator=(const GlfwBackend&) = delete;

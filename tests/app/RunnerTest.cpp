@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,24 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CourierProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testsupport::Component;
+using testsupport::FindObject;
+using testsupport::ReadFile;
+using Result = testsupport::ProcessResult;
 
 // Update on purpose when the demo scene, the engine or the dump format changes: run the test and
 // copy the hash it prints.
 constexpr std::uint64_t kGoldenHash = 0x2a42de669616ec3fULL;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -54,67 +46,19 @@ std::string Hex(std::uint64_t v) {
 
 std::string Script(const char* name) { return std::string(COURIER_SOURCE_DIR) + "/tests/app/scripts/" + name; }
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-  json LastDump() const {
-    const auto lines = Lines();
-    if (lines.empty()) throw std::runtime_error("no dump on stdout; stderr: " + err);
-    return json::parse(lines.back());
-  }
-};
-
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "courier-runner-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("courier-runner-test");
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::RemoveDir(dir);
   }
 
-  // Runs the binary with `args`, standard input from `input`; output goes through files, so a
-  // chatty run cannot fill a pipe and stall.
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
-    WriteFile(in, input);
-    // These tests drive the engine's demo scene; the game's own scene is the runner's default.
-    std::vector<std::string> all = {COURIER_BINARY};
-    if (std::find(args.begin(), args.end(), "--scene") == args.end()) all.insert(all.end(), {"--scene", "demo"});
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fi = open(in.c_str(), O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0) _exit(126);
-      dup2(fi, 0);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      if (chdir(dir.c_str()) != 0) _exit(125);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Result r;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+  // These tests drive the engine's demo scene; the game's own scene is the runner's default.
+  Result Run(std::vector<std::string> args, const std::string& input = "") {
+    if (std::find(args.begin(), args.end(), "--scene") == args.end()) args.insert(args.begin(), {"--scene", "demo"});
+    return testsupport::RunCourier(dir, args, input);
   }
 
   Result RunScript(const std::string& script, std::vector<std::string> extra = {}) {
@@ -125,23 +69,6 @@ class RunnerTest : public ::testing::Test {
 
   fs::path dir;
 };
-
-// Depth-first search of the dump's object tree.
-const json* FindObject(const json& objects, const std::string& name) {
-  for (const json& o : objects) {
-    if (o.at("name") == name) return &o;
-    if (const json* found = FindObject(o.at("children"), name)) return found;
-  }
-  return nullptr;
-}
-
-json ComponentOf(const json& dump, const std::string& object, const std::string& type) {
-  const json* o = FindObject(dump.at("objects"), object);
-  if (!o) throw std::runtime_error("no object " + object + " in the dump");
-  for (const json& c : o->at("components"))
-    if (c.at("type") == type) return c;
-  throw std::runtime_error(object + " has no " + type + " in the dump");
-}
 
 TEST_F(RunnerTest, HelpListsTheOptions) {
   const Result r = Run({"--help"});
@@ -216,7 +143,7 @@ TEST_F(RunnerTest, CommandsShowInTheDump) {
     const json d = r.LastDump();
     EXPECT_EQ(d.at("frame").get<std::int64_t>(), c.frame) << c.what;
     EXPECT_EQ(d.at("paused").get<bool>(), c.paused) << c.what;
-    EXPECT_EQ(ComponentOf(d, "CountButton", "ClickCounter").at("clicks").get<int>(), c.clicks) << c.what;
+    EXPECT_EQ(Component(d, "CountButton", "ClickCounter").at("clicks").get<int>(), c.clicks) << c.what;
   }
 }
 
@@ -271,11 +198,11 @@ TEST_F(RunnerTest, SameSeedAndScriptGiveTheSameBytes) {
                                << "\n  final dump: " << last.substr(0, 400) << "...";
   // What the golden run must have done, so an updated hash still means a working scene.
   const json d = json::parse(last);
-  EXPECT_EQ(ComponentOf(d, "CountButton", "ClickCounter").at("clicks"), 2);
-  EXPECT_EQ(ComponentOf(d, "CountButton", "ClickCounter").at("tweensDone"), 2);
-  EXPECT_GT(ComponentOf(d, "Gate A", "GateCounter").at("enters").get<int>(), 0);
-  EXPECT_GT(ComponentOf(d, "Gate B", "GateCounter").at("exits").get<int>(), 0);
-  EXPECT_GT(ComponentOf(d, "Blinker", "Blinker").at("toggles").get<int>(), 5);
+  EXPECT_EQ(Component(d, "CountButton", "ClickCounter").at("clicks"), 2);
+  EXPECT_EQ(Component(d, "CountButton", "ClickCounter").at("tweensDone"), 2);
+  EXPECT_GT(Component(d, "Gate A", "GateCounter").at("enters").get<int>(), 0);
+  EXPECT_GT(Component(d, "Gate B", "GateCounter").at("exits").get<int>(), 0);
+  EXPECT_GT(Component(d, "Blinker", "Blinker").at("toggles").get<int>(), 5);
   EXPECT_EQ(d.at("failures"), 1) << "the crate watcher's read after the crate is gone";
   EXPECT_EQ(FindObject(d.at("objects"), "Crate"), nullptr);
 }
@@ -330,7 +257,7 @@ TEST_F(RunnerTest, DebugFailuresPrintsCaughtFailures) {
   // Printing changes nothing in the run itself.
   EXPECT_EQ(quiet.out, loud.out);
   EXPECT_EQ(quiet.LastDump().at("failures"), 1);
-  EXPECT_EQ(ComponentOf(quiet.LastDump(), "CrateWatcher", "CrateWatcher"),
+  EXPECT_EQ(Component(quiet.LastDump(), "CrateWatcher", "CrateWatcher"),
             (json{{"type", "CrateWatcher"}, {"enabled", true}, {"looks", 1}, {"watching", false}}));
 }
 

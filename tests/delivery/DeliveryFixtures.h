@@ -26,6 +26,7 @@
 #include "platform/PathFollower.h"
 #include "platform/SkinnedMeshRenderer.h"
 #include "platform/Text.h"
+#include "tests/support/CourierFixture.h"
 
 namespace deliverytest {
 
@@ -33,14 +34,10 @@ using engine::GameObject;
 using engine::Ref;
 using engine::World;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
+using testsupport::RunFor;
 // World height of every motor's stack point in these scenes.
 constexpr float kStackPointY = 2.0f;
-
-inline void RunFor(World& world, float seconds) {
-  const int frames = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
-  for (int f = 0; f < frames; ++f) world.Step(kFrame);
-}
 
 // Steps frame by frame until `done` holds; returns the game time of that frame, or -1 on timeout.
 inline double StepUntil(World& world, const std::function<bool()>& done, float timeout = 20.0f) {

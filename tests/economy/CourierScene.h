@@ -40,6 +40,7 @@
 #include "platform/Text.h"
 #include "shell/NumberFormat.h"
 #include "tutorial/TutorialControl.h"
+#include "tests/support/CourierFixture.h"
 
 namespace couriertest {
 
@@ -48,21 +49,10 @@ using engine::List;
 using engine::Ref;
 using engine::World;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
+using testsupport::RunFor;
 
-inline void RunFor(World& world, float seconds) {
-  const int frames = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
-  for (int f = 0; f < frames; ++f) world.Step(kFrame);
-}
-
-inline std::vector<glm::vec3> Circle() {
-  std::vector<glm::vec3> anchors;
-  for (int k = 0; k < 8; ++k) {
-    const float a = static_cast<float>(k) * 3.14159265f / 4.0f;
-    anchors.emplace_back(20.0f * std::cos(a), 0.0f, 20.0f * std::sin(a));
-  }
-  return anchors;
-}
+inline std::vector<glm::vec3> Circle() { return testsupport::CircleAnchors(20.0f); }
 
 struct CourierScene {
   engine::MemoryPrefs prefs;
@@ -277,27 +267,7 @@ struct CourierScene {
     lamps = lc;
   }
 
-  // Root: tag "Motor", MotorParent and a disabled follower; children: the level models 1 to 4
-  // (inactive, each with "MoneyStackPoint" and "LightRef"), then "speedVFX".
-  GameObject& MotorTemplate(World& w) {
-    GameObject& root = w.CreateTemplate("Motor");
-    root.tag = "Motor";
-    root.AddComponent<engine::BoxCollider>();
-    root.AddComponent<MotorParent>();
-    engine::PathFollower& f = root.AddComponent<engine::PathFollower>();
-    f.speed = 0;
-    f.SetEnabled(false);
-    for (int level = 1; level <= 4; ++level) {
-      GameObject& model = w.CreateObject("Level" + std::to_string(level), &root.GetTransform());
-      model.AddComponent<MotorControl>().motorLevel = level;
-      model.AddComponent<engine::BoxCollider>();
-      w.CreateObject("MoneyStackPoint", &model.GetTransform());
-      w.CreateObject("LightRef", &model.GetTransform());
-      model.SetActive(false);
-    }
-    w.CreateObject("speedVFX", &root.GetTransform()).SetActive(false);
-    return root;
-  }
+  GameObject& MotorTemplate(World& w) { return testsupport::MotorTemplate(w); }
 };
 
 }  // namespace couriertest

@@ -35,6 +35,7 @@
 #include "platform/Prefs.h"
 #include "platform/Text.h"
 #include "tutorial/TutorialControl.h"
+#include "tests/support/CourierFixture.h"
 
 namespace fleettest {
 
@@ -43,13 +44,9 @@ using engine::List;
 using engine::Ref;
 using engine::World;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
+using testsupport::RunFor;
 constexpr float kRoadRadius = 20.0f;
-
-inline void RunFor(World& world, float seconds) {
-  const int frames = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
-  for (int f = 0; f < frames; ++f) world.Step(kFrame);
-}
 
 // The panel's objects without its own start-up, which would look its buttons up and price them;
 // these tests look only at what the fleet switches on and off and writes.
@@ -60,14 +57,7 @@ class QuietPanel : public UpgradeSystemBaseManager {
 
 // A circle in the ground plane; every path of the scene has the same shape, so a motor keeps its
 // distance when it moves to the next path.
-inline std::vector<glm::vec3> Circle() {
-  std::vector<glm::vec3> anchors;
-  for (int k = 0; k < 8; ++k) {
-    const float a = static_cast<float>(k) * 3.14159265f / 4.0f;
-    anchors.emplace_back(kRoadRadius * std::cos(a), 0.0f, kRoadRadius * std::sin(a));
-  }
-  return anchors;
-}
+inline std::vector<glm::vec3> Circle() { return testsupport::CircleAnchors(kRoadRadius); }
 
 struct FleetScene {
   engine::MemoryPrefs prefs;
@@ -261,28 +251,7 @@ struct FleetScene {
     dayNight = w.CreateObject("DayNight").AddComponent<GeceGunduz>();
   }
 
-  // Root: tag "Motor", a collider, MotorParent and a disabled follower; children: the level models
-  // 1 to 4 (inactive), then "speedVFX" (inactive).
-  GameObject& MotorTemplate(World& w) {
-    GameObject& root = w.CreateTemplate("Motor");
-    root.tag = "Motor";
-    root.AddComponent<engine::BoxCollider>();
-    root.AddComponent<MotorParent>();
-    engine::PathFollower& f = root.AddComponent<engine::PathFollower>();
-    f.speed = templateSpeed;
-    f.distanceTravelled = templateDistance;
-    f.SetEnabled(false);
-    for (int level = 1; level <= 4; ++level) {
-      GameObject& model = w.CreateObject("Level" + std::to_string(level), &root.GetTransform());
-      model.AddComponent<MotorControl>().motorLevel = level;
-      model.AddComponent<engine::BoxCollider>();
-      w.CreateObject("MoneyStackPoint", &model.GetTransform());
-      w.CreateObject("LightRef", &model.GetTransform());
-      model.SetActive(false);
-    }
-    w.CreateObject("speedVFX", &root.GetTransform()).SetActive(false);
-    return root;
-  }
+  GameObject& MotorTemplate(World& w) { return testsupport::MotorTemplate(w, templateSpeed, templateDistance); }
 };
 
 }  // namespace fleettest

@@ -1,15 +1,12 @@
 // Scripted playthrough of the runner scene (scripts/playthrough.txt): chain, money, throws, shredding,
 // finish. Played in process on a World of the "runner" scene and through the real `courier` binary
 // (once "runner" is in the build list, else skipped); both must print the same object trees.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "RunnerFixtures.h"
+#include "tests/support/CourierProcess.h"
 
 namespace {
 
@@ -134,26 +131,16 @@ TEST(RunnerPlaythroughTest, InProcess) {
 
 // --- the courier binary -------------------------------------------------------------------------
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-  std::vector<std::string> Lines(const std::string& text) const {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-};
+using Result = testsupport::ProcessResult;
+using testsupport::Lines;
 
 class RunnerBinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "courier-runner-scene-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("courier-runner-scene");
     const Result scenes = Run({"--list-scenes"});
     bool listed = false;
-    for (const std::string& line : scenes.Lines(scenes.out)) {
+    for (const std::string& line : Lines(scenes.out)) {
       std::istringstream fields(line);
       std::string index, name;
       fields >> index >> name;
@@ -162,47 +149,11 @@ class RunnerBinaryTest : public ::testing::Test {
     if (!listed) GTEST_SKIP() << "\"runner\" is not in the build list (app/BuildList.cpp) yet";
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::RemoveDir(dir);
   }
 
   Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
-    {
-      std::ofstream f(in, std::ios::binary);
-      f << input;
-    }
-    std::vector<std::string> all = {COURIER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fi = open(in.c_str(), O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0) _exit(126);
-      dup2(fi, 0);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      if (chdir(dir.c_str()) != 0) _exit(125);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Result r;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadText(out.string());
-    r.err = ReadText(err.string());
-    return r;
-  }
-
-  std::vector<json> Dumps(const Result& r) const {
-    std::vector<json> dumps;
-    for (const std::string& line : r.Lines(r.out)) dumps.push_back(json::parse(line));
-    return dumps;
+    return testsupport::RunCourier(dir, args, input);
   }
 
   fs::path dir;
@@ -212,12 +163,12 @@ TEST_F(RunnerBinaryTest, ThePlaythroughMatchesTheInProcessRun) {
   const Result r = Run({"--headless", "--memory-prefs", "--scene", "runner", "--debug-failures", "--script",
                         ScriptPath(kScript)});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::vector<json> dumps = Dumps(r);
+  const std::vector<json> dumps = r.Dumps();
   CheckPlaythrough(dumps, "binary");
   ASSERT_FALSE(dumps.empty());
   EXPECT_EQ(dumps[0].at("scene").at("name"), "runner");
   std::vector<std::string> failures;
-  for (const std::string& line : r.Lines(r.err))
+  for (const std::string& line : Lines(r.err))
     if (line.find("courier: failure:") != std::string::npos) failures.push_back(line);
   CheckFailures(failures, "binary");
 
@@ -233,7 +184,7 @@ TEST_F(RunnerBinaryTest, TheEarningsAreInTheStoreAtTheNextLaunch) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const Result second = Run({"--headless", "--prefs", store, "--scene", "runner", "--script", "-"}, "frames 1\ndump\n");
   ASSERT_EQ(second.exitCode, 0) << second.err;
-  const std::vector<json> dumps = Dumps(second);
+  const std::vector<json> dumps = second.Dumps();
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_FLOAT_EQ(Money(dumps[0]), 60);
   EXPECT_EQ(ComponentOf(dumps[0], "Money", "MoneyManager").at("label"), "60");

@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,15 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CourierProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::Component;
+using testsupport::Object;
 
 std::string Script(const char* name) { return std::string(COURIER_SOURCE_DIR) + "/tests/scenes/scripts/" + name; }
 
@@ -32,27 +27,6 @@ struct Session {
   std::string err;
   std::vector<json> dumps;
 };
-
-// Depth-first search of a dump's object tree.
-const json* FindObject(const json& objects, const std::string& name) {
-  for (const json& o : objects) {
-    if (o.at("name") == name) return &o;
-    if (const json* found = FindObject(o.at("children"), name)) return found;
-  }
-  return nullptr;
-}
-
-const json& Object(const json& dump, const std::string& name) {
-  const json* o = FindObject(dump.at("objects"), name);
-  if (!o) throw std::runtime_error("no object " + name + " in the dump");
-  return *o;
-}
-
-const json& Component(const json& dump, const std::string& object, const std::string& type) {
-  for (const json& c : Object(dump, object).at("components"))
-    if (c.at("type") == type) return c;
-  throw std::runtime_error(object + " has no " + type + " in the dump");
-}
 
 bool Shown(const json& dump, const std::string& object) { return Object(dump, object).at("activeInHierarchy").get<bool>(); }
 
@@ -83,44 +57,18 @@ json Hints(const json& dump) { return Component(dump, "Tutorial", "TutorialContr
 class CourierPlaythroughTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "courier-playthrough-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("courier-playthrough");
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::RemoveDir(dir);
   }
 
-  // Runs the courier scene on the store in `dir` with one script; output goes through files so a
-  // long run cannot fill a pipe and stall.
+  // Runs the courier scene on the store in `dir` with one script.
   Session Play(const char* script) {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::vector<std::string> args = {COURIER_BINARY, "--headless",       "--scene", "courier", "--prefs",
-                                     (dir / "prefs.sqlite").string(), "--debug-failures", "--script", Script(script)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fi = open("/dev/null", O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0) _exit(126);
-      dup2(fi, 0);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Session s;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return s;
-    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    s.err = ReadFile(err);
-    std::istringstream lines(ReadFile(out));
-    for (std::string line; std::getline(lines, line);) s.dumps.push_back(json::parse(line));
-    return s;
+    const testsupport::ProcessResult r = testsupport::RunCourier(
+        dir, {"--headless", "--scene", "courier", "--prefs", (dir / "prefs.sqlite").string(), "--debug-failures",
+              "--script", Script(script)});
+    return Session{r.exitCode, r.err, r.Dumps()};
   }
 
   fs::path dir;

@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,51 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CourierProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::Component;
+using testsupport::Object;
+using Result = testsupport::ProcessResult;
 
 std::string Script(const char* name) { return std::string(COURIER_SOURCE_DIR) + "/tests/walker/scripts/" + name; }
-
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-
-  std::vector<json> Dumps() const {
-    std::vector<json> dumps;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line.front() == '{') dumps.push_back(json::parse(line));
-    return dumps;
-  }
-};
-
-// Depth-first search of a dump's object tree.
-const json* FindObject(const json& objects, const std::string& name) {
-  for (const json& o : objects) {
-    if (o.at("name") == name) return &o;
-    if (const json* found = FindObject(o.at("children"), name)) return found;
-  }
-  return nullptr;
-}
-
-const json& Object(const json& dump, const std::string& name) {
-  const json* o = FindObject(dump.at("objects"), name);
-  if (!o) throw std::runtime_error("no object " + name + " in the dump");
-  return *o;
-}
-
-const json& Component(const json& dump, const std::string& object, const std::string& type) {
-  for (const json& c : Object(dump, object).at("components"))
-    if (c.at("type") == type) return c;
-  throw std::runtime_error(object + " has no " + type + " in the dump");
-}
 
 bool ChildActive(const json& dump, const std::string& object, const std::string& child) {
   for (const json& c : Object(dump, object).at("children"))
@@ -86,9 +48,7 @@ const json& Carrier(const json& dump) { return Component(dump, "Player", "IdleCh
 class WalkerPlaythroughTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "courier-walker-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("courier-walker-test");
     const Result scenes = Run({"--list-scenes"});
     ASSERT_EQ(scenes.exitCode, 0) << scenes.err;
     ASSERT_NE(scenes.out.find("2  walker"), std::string::npos)
@@ -96,38 +56,10 @@ class WalkerPlaythroughTest : public ::testing::Test {
         << scenes.out;
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::RemoveDir(dir);
   }
 
-  Result Run(const std::vector<std::string>& args) {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::vector<std::string> all = {COURIER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fi = open("/dev/null", O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0) _exit(126);
-      dup2(fi, 0);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      if (chdir(dir.c_str()) != 0) _exit(125);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Result r;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
-  }
+  Result Run(const std::vector<std::string>& args) { return testsupport::RunCourier(dir, args); }
 
   // One launch of the walker scene on this test's store.
   std::vector<json> Play(const char* script, std::size_t expectedDumps) {

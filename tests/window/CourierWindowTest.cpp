@@ -95,10 +95,10 @@ class CourierWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!HaveDisplay()) return;
-    engine::WindowSpec spec;
-    spec.visible = false;
-    spec.width = spec.height = 64;
-    backend = std::make_unique<engine::GlfwBackend>(spec);
+    engine::WindowOptions windowOptions;
+    windowOptions.visible = false;
+    windowOptions.width = windowOptions.height = 64;
+    backend = std::make_unique<engine::GlfwBackend>(windowOptions);
     renderer = std::make_unique<engine::Renderer>(backend->GlslVersionLine());
   }
   static void TearDownTestSuite() {

@@ -3,10 +3,6 @@
 // They need a display (xvfb-run -a in CI) and skip without one, but for the no-display message.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,10 +25,12 @@
 #include "platform/World.h"
 #include "platform/window/GlfwBackend.h"
 #include "platform/window/Renderer.h"
+#include "tests/support/CourierProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Result = testsupport::ProcessResult;
 
 bool HaveDisplay() { return engine::GlfwBackend::NoDisplayReason().empty(); }
 
@@ -82,61 +80,17 @@ float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
 // The demo's sky, the clear colour while its sun shines at full intensity.
 const glm::vec3 kDemoSky{0.35f, 0.55f, 0.85f};
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "courier-window-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("courier-window-test");
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::RemoveDir(dir);
   }
 
-  // Runs the binary in the temporary folder; `unsetDisplay` takes the display away from it.
   Result Run(const std::vector<std::string>& args, const std::string& input = "", bool unsetDisplay = false) {
-    const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::ofstream(in, std::ios::binary) << input;
-    std::vector<std::string> all = {COURIER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fi = open(in.c_str(), O_RDONLY);
-      const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fi < 0 || fo < 0 || fe < 0) _exit(126);
-      dup2(fi, 0);
-      dup2(fo, 1);
-      dup2(fe, 2);
-      if (chdir(dir.c_str()) != 0) _exit(125);
-      if (unsetDisplay) {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-      }
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Result r;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+    return testsupport::RunCourier(dir, args, input, unsetDisplay);
   }
 
   // A screenshot of the demo scene after `script` at 1080x1920.
@@ -253,10 +207,10 @@ class RendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!HaveDisplay()) return;
-    engine::WindowSpec spec;
-    spec.visible = false;
-    spec.width = spec.height = 64;
-    backend = std::make_unique<engine::GlfwBackend>(spec);
+    engine::WindowOptions windowOptions;
+    windowOptions.visible = false;
+    windowOptions.width = windowOptions.height = 64;
+    backend = std::make_unique<engine::GlfwBackend>(windowOptions);
     renderer = std::make_unique<engine::Renderer>(backend->GlslVersionLine());
   }
   static void TearDownTestSuite() {

@@ -1,0 +1,56 @@
+// SceneKit: the small builders the scene files share: scene objects with a place, meshes, box
+// volumes and overlay rectangles (labels, pictures) with their anchors. Builders only; no state.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/BoxCollider.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+
+namespace scenes::kit {
+
+engine::GameObject& Node(engine::World& w, const std::string& name, engine::GameObject* parent,
+                         glm::vec3 localPosition = glm::vec3(0.0f), glm::vec3 localEuler = glm::vec3(0.0f),
+                         glm::vec3 localScale = glm::vec3(1.0f));
+
+// A child with a primitive mesh whose material is named after the object.
+engine::MeshRenderer& Mesh(engine::World& w, const std::string& name, engine::GameObject& parent, const char* mesh,
+                           engine::Color colour, glm::vec3 localPosition, glm::vec3 localScale,
+                           glm::vec3 localEuler = glm::vec3(0.0f));
+
+// A box volume standing on the object's origin: `size` wide, high and deep.
+engine::BoxCollider& BoxVolume(engine::GameObject& o, glm::vec3 size, bool trigger);
+
+struct Anchor {
+  glm::vec2 min, max, pivot;
+};
+inline constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
+inline constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+inline constexpr Anchor kTop{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}};
+inline constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
+inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
+// Across the middle of the screen with a margin, so wide labels shrink with narrower screens.
+inline constexpr Anchor kWideCentre{{0.08f, 0.5f}, {0.92f, 0.5f}, {0.5f, 0.5f}};
+
+// An overlay rectangle under `parent`.
+engine::GameObject& Ui(engine::World& w, const std::string& name, engine::GameObject& parent, Anchor a,
+                       glm::vec2 position, glm::vec2 size);
+engine::Text& Label(engine::World& w, const std::string& name, engine::GameObject& parent, Anchor a, glm::vec2 position,
+                    glm::vec2 size, const std::string& text, float fontSize,
+                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
+engine::Image& Picture(engine::World& w, const std::string& name, engine::GameObject& parent, Anchor a,
+                       glm::vec2 position, glm::vec2 size, const std::string& sprite,
+                       engine::Color colour = engine::colors::White);
+
+// The shell's overlay pieces: the level flow's hidden fail and success panels, each holding its one
+// button, then the full-screen start button on top of everything. Returns the start button.
+engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canvas);
+
+}  // namespace scenes::kit
