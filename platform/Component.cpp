@@ -14,7 +14,7 @@ Transform& Component::GetTransform() const { return owner->GetTransform(); }
 
 void Component::SetEnabled(bool value) {
   if (enabled == value) return;
-  if (dynamic_cast<Transform*>(this)) return;  // a transform is always on
+  if (concreteClass == ClassKeyOf<Transform>()) return;  // a transform is always on
   enabled = value;
   GetWorld().OnEnabledChanged(*this);
 }

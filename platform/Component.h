@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/ClassKey.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -49,6 +50,8 @@ class Component : public Object {
   // Enabled, on an object that is active in the hierarchy, and not a template.
   bool IsActiveAndEnabled() const;
   bool HasStarted() const { return started; }
+  // The tag of the class this component was created as (see ClassKey.h).
+  ClassKey ConcreteClass() const { return concreteClass; }
 
   template <class T>
   T* GetComponent() const;
@@ -80,6 +83,7 @@ class Component : public Object {
   bool startQueued = false;
   bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
   std::uint8_t hookMask = 0;
+  ClassKey concreteClass = nullptr;
   Component* (*cloner)(const Component&) = nullptr;
 };
 

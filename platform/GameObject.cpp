@@ -7,13 +7,15 @@ namespace engine {
 
 GameObject::~GameObject() = default;
 
-void GameObject::AttachComponent(Component* c, std::uint8_t hookMask, Component* (*cloner)(const Component&)) {
+void GameObject::AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask,
+                                 Component* (*cloner)(const Component&)) {
   c->owner = this;
+  c->concreteClass = key;
   c->world = &GetWorld();
   c->hookMask = hookMask;
   c->cloner = cloner;
   components.emplace_back(c);
-  if (auto* t = dynamic_cast<Transform*>(c)) transform = t;
+  if (key == ClassKeyOf<Transform>()) transform = static_cast<Transform*>(c);
   GetWorld().OnComponentAdded(*c);
 }
 

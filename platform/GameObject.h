@@ -57,7 +57,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   GameObject() = default;
-  void AttachComponent(Component* c, std::uint8_t hookMask, Component* (*cloner)(const Component&));
+  void AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask, Component* (*cloner)(const Component&));
   void RefreshActiveInHierarchy(bool parentActive);
 
   std::vector<std::unique_ptr<Component>> components;

@@ -89,7 +89,7 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool asTemplat
   o.worldIndex = objects.size();
   objects.push_back(std::move(obj));
   ++deferWake;  // the transform is plumbing: it needs no wake of its own
-  o.AttachComponent(new Transform(), 0, nullptr);
+  o.AttachComponent(new Transform(), ClassKeyOf<Transform>(), 0, nullptr);
   --deferWake;
   o.transform->awoken = true;
   if (parent) {
@@ -122,7 +122,7 @@ GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent,
     if (c.get() == original.transform || c->IsBeingDestroyed()) continue;
     if (!c->cloner) continue;
     Component* cc = c->cloner(*c);
-    copy.AttachComponent(cc, c->hookMask, c->cloner);
+    copy.AttachComponent(cc, c->concreteClass, c->hookMask, c->cloner);
     remap[c->Id()] = cc->Id();
   }
   for (const Transform* child : ot.children) {
@@ -268,7 +268,7 @@ void World::Destroy(Ref<GameObject> object, float delay) {
   if (GameObject* g = object.Get()) Destroy(*g, delay);
 }
 void World::Destroy(Component& component, float delay) {
-  if (dynamic_cast<Transform*>(&component))
+  if (component.ConcreteClass() == ClassKeyOf<Transform>())
     throw std::invalid_argument("Destroy: a Transform cannot be removed; destroy its object instead");
   pendingDestroys.push_back({component.Id(), time.time + std::max(0.0f, delay)});
 }
@@ -280,7 +280,7 @@ void World::DestroyImmediate(GameObject& object) {
   if (callDepth == 0) CompactLists();
 }
 void World::DestroyImmediate(Component& component) {
-  if (dynamic_cast<Transform*>(&component))
+  if (component.ConcreteClass() == ClassKeyOf<Transform>())
     throw std::invalid_argument("DestroyImmediate: a Transform cannot be removed; destroy its object instead");
   DestroyComponentNow(component);
   if (callDepth == 0) CompactLists();

@@ -234,7 +234,8 @@ class World {
   std::vector<InvokeRecord> invokes;
   std::uint64_t nextRoutineId = 1;
   std::vector<PendingDestroy> pendingDestroys;
-  std::map<std::type_index, std::unique_ptr<System>> systems;
+  // Few systems per world: a short list searched by class tag beats a map.
+  std::vector<std::pair<ClassKey, std::unique_ptr<System>>> systems;
   mutable std::map<std::type_index, Ref<Component>> findCache;
   std::vector<std::pair<Phase, System*>> systemOrder;
   std::vector<std::string> buildScenes;

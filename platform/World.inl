@@ -35,14 +35,14 @@ T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from engine::Component");
   static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
   T* c = new T(std::forward<Args>(args)...);
-  AttachComponent(c, detail::HookMaskOf<T>(), &detail::CloneComponent<T>);
+  AttachComponent(c, ClassKeyOf<T>(), detail::HookMaskOf<T>(), &detail::CloneComponent<T>);
   return *c;
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) return t;
   return nullptr;
 }
 
@@ -57,7 +57,7 @@ template <class T>
 List<T*> GameObject::GetComponents() const {
   List<T*> out;
   for (const auto& c : components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
   return out;
 }
 
@@ -97,14 +97,14 @@ T* World::FindObjectOfType(bool includeInactive) const {
       Component* c = it->second.Get();
       if (c && !c->IsBeingDestroyed() && c->owner && c->owner->activeInHierarchy &&
           (c->IsEnabled() || std::is_same_v<T, Transform>))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) return t;
     }
   }
   for (const auto& o : objects) {
     if (o->isTemplate || o->beingDestroyed) continue;
     if (!includeInactive && !o->activeInHierarchy) continue;
     for (const auto& c : o->components) {
-      if (auto* t = dynamic_cast<T*>(c.get())) {
+      if (auto* t = ComponentCast<T>(c.get())) {
         if (c->IsBeingDestroyed()) continue;
         if (!includeInactive && !c->IsEnabled() && !std::is_same_v<T, Transform>) continue;
         if (!includeInactive) findCache[key] = Ref<Component>(c.get());
@@ -122,7 +122,7 @@ List<T*> World::FindObjectsOfType(bool includeInactive) const {
     if (o->isTemplate || o->beingDestroyed) continue;
     if (!includeInactive && !o->activeInHierarchy) continue;
     for (const auto& c : o->components)
-      if (auto* t = dynamic_cast<T*>(c.get()))
+      if (auto* t = ComponentCast<T>(c.get()))
         if (!c->IsBeingDestroyed() && (includeInactive || c->IsEnabled())) out.push_back(t);
   }
   return out;
@@ -130,19 +130,19 @@ List<T*> World::FindObjectsOfType(bool includeInactive) const {
 
 template <class T>
 T& World::GetSystem() {
-  auto it = systems.find(std::type_index(typeid(T)));
-  if (it != systems.end()) return static_cast<T&>(*it->second);
+  if (T* found = FindSystem<T>()) return *found;
   auto sys = std::make_unique<T>();
   T& ref = *sys;
-  systems.emplace(std::type_index(typeid(T)), std::move(sys));
+  systems.emplace_back(ClassKeyOf<T>(), std::move(sys));
   for (Phase p : T::kPhases) systemOrder.emplace_back(p, &ref);
   return ref;
 }
 
 template <class T>
 T* World::FindSystem() const {
-  auto it = systems.find(std::type_index(typeid(T)));
-  return it == systems.end() ? nullptr : static_cast<T*>(it->second.get());
+  for (const auto& [key, sys] : systems)
+    if (key == ClassKeyOf<T>()) return static_cast<T*>(sys.get());
+  return nullptr;
 }
 
 template <class F>
