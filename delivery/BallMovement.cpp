@@ -15,7 +15,8 @@ void BallMovement::Start() {
 void BallMovement::Update() {
   engine::World& world = GetWorld();
   engine::GameObject& self = GetGameObject();
-  if (!followedCube.Valid()) {
+  engine::Transform* followedPoint = followedCube.Get();
+  if (followedPoint == nullptr) {
     // The carrier is gone: the object goes back to the depot pool, whatever kind it is.
     self.SetActive(false);
     boxPool->_Pool.push_back(engine::Ref<engine::GameObject>(self));
@@ -24,24 +25,29 @@ void BallMovement::Update() {
   }
   engine::Transform& t = GetTransform();
   const glm::vec3 current = t.GetPosition();
-  const glm::vec3 followed = followedCube->GetPosition();
+  const glm::vec3 followed = followedPoint->GetPosition();
   // Height stays as it is: only loading and unloading tweens move cargo vertically.
   const glm::vec3 target(followed.x, current.y, followed.z);
   const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
   t.SetPosition(engine::math::SmoothDamp(current, target, velocity, smoothTime, engine::math::kInfinity,
                                          world.time.deltaTime));
 
-  if (!motor.Valid() || !path.Valid()) return;
-  engine::Transform* root = motor->GetParent();
+  engine::Transform* carrier = motor.Get();
+  engine::PathCreator* creator = path.Get();
+  if (carrier == nullptr || creator == nullptr) return;
+  engine::Transform* root = carrier->GetParent();
   if (root == nullptr)
-    throw engine::SceneContentError("BallMovement on \"" + self.name + "\": motor \"" + motor->GetGameObject().name +
+    throw engine::SceneContentError("BallMovement on \"" + self.name + "\": motor \"" + carrier->GetGameObject().name +
                                     "\" has no parent; the motor root with the PathFollower must hold it");
   // The follower of a motor root never changes; look it up again only when the motor does.
-  if (!follower.Valid() || followerRoot.Get() != root) {
-    follower = &root->GetGameObject().GetComponentChecked<engine::PathFollower>();
+  engine::PathFollower* rootFollower = follower.Get();
+  if (rootFollower == nullptr || followerRoot.Get() != root) {
+    rootFollower = &root->GetGameObject().GetComponentChecked<engine::PathFollower>();
+    follower = rootFollower;
     followerRoot = root;
   }
-  t.SetRotation(path->Path().GetRotationAtDistance(follower->distanceTravelled, follower->endOfPathInstruction));
+  t.SetRotation(creator->Path().GetRotationAtDistance(rootFollower->distanceTravelled,
+                                                      rootFollower->endOfPathInstruction));
 }
 
 void BallMovement::Dump(nlohmann::json& out) const { out["index"] = index; }

@@ -199,8 +199,11 @@ glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, f
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     const float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
     glm::vec3 change = current - target;
-    const float changeLength = glm::length(change);
-    if (changeLength > maxChange) change *= maxChange / changeLength;
+    // No length can exceed an unlimited speed's bound: skip the square root (the usual call).
+    if (maxChange < kInfinity) {
+        const float changeLength = glm::length(change);
+        if (changeLength > maxChange) change *= maxChange / changeLength;
+    }
     const glm::vec3 cappedTarget = current - change;
     const glm::vec3 temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;

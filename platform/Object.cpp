@@ -1,6 +1,9 @@
 // Object and ObjectDB: slot allocation with generations.
 #include "platform/Object.h"
 
+#include "platform/Errors.h"
+#include "platform/Ref.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -8,6 +11,11 @@
 #include <stdexcept>
 
 namespace engine {
+
+void ThrowMissingTarget(bool neverSet, const std::type_info& type) {
+  throw MissingObjectError(std::string(neverSet ? "empty handle to " : "destroyed ") + ReadableTypeName(type) +
+                           " used; keep the handle and check Valid() before use");
+}
 
 std::string ReadableTypeName(const std::type_info& type) {
   const char* mangled = type.name();

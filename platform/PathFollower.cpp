@@ -20,8 +20,11 @@ void PathFollower::Snap() {
   if (!pc || !pc->HasPath()) return;
   const VertexPath& path = pc->Path();
   Transform& t = GetTransform();
-  t.SetPosition(path.GetPointAtDistance(distanceTravelled, endOfPathInstruction));
-  t.SetRotation(path.GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
+  glm::vec3 point;
+  glm::quat rotation;
+  path.GetPointAndRotationAtDistance(distanceTravelled, endOfPathInstruction, point, rotation);
+  t.SetPosition(point);
+  t.SetRotation(rotation);
 }
 
 void PathFollower::TakeNewPath() {

@@ -19,9 +19,19 @@ class CloneRefTracker {
  public:
   static inline std::vector<ObjectId*>* active = nullptr;
   static void Note(ObjectId* id) {
-    if (active && !id->IsNull()) active->push_back(id);
+    if (active != nullptr) [[unlikely]]
+      NoteWhileCloning(id);
+  }
+
+ private:
+  [[gnu::noinline]] static void NoteWhileCloning(ObjectId* id) {
+    if (!id->IsNull()) active->push_back(id);
   }
 };
+
+// The message of a handle used after its target went (or before one was set); kept out of line
+// so that every checked use stays a few instructions.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowMissingTarget(bool neverSet, const std::type_info& type);
 
 template <class T>
 class Ref {
@@ -48,9 +58,8 @@ class Ref {
   T& operator*() const { return Checked(); }
   T& Checked() const {
     T* p = Get();
-    if (!p)
-      throw MissingObjectError(std::string(id.IsNull() ? "empty handle to " : "destroyed ") +
-                               ReadableTypeName(typeid(T)) + " used; keep the handle and check Valid() before use");
+    if (p == nullptr) [[unlikely]]
+      ThrowMissingTarget(id.IsNull(), typeid(T));
     return *p;
   }
   ObjectId Id() const { return id; }

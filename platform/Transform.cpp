@@ -162,17 +162,7 @@ Transform::Transform(const Transform& other)
       localRotation(other.localRotation),
       localScale(other.localScale) {}
 
-glm::vec3 Transform::GetPosition() const {
-  if (!parent) return localPosition;
-  Vec p = Load(localPosition);
-  for (const Transform* t = parent; t; t = t->parent)
-    p = Load(t->localPosition) + Load(t->localRotation) * (Load(t->localScale) * p);
-  return ToGlm(p);
-}
-
-glm::quat Transform::GetRotation() const { return parent ? ToGlm(WorldRotation(*this)) : localRotation; }
-
-void Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
+void Transform::RefreshWorld(std::uint64_t worldStamp) const {
   Vec p = Load(localPosition);
   Quat q = Load(localRotation);
   for (const Transform* t = parent; t; t = t->parent) {
@@ -180,8 +170,35 @@ void Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation)
     p = Load(t->localPosition) + r * (Load(t->localScale) * p);
     q = r * q;
   }
-  position = ToGlm(p);
-  rotation = ToGlm(q);
+  worldPosition = ToGlm(p);
+  worldRotation = ToGlm(q);
+  worldSeen = worldStamp;
+}
+
+glm::vec3 Transform::GetPosition() const {
+  if (!parent) return localPosition;
+  const std::uint64_t s = WorldStamp();
+  if (s != worldSeen) RefreshWorld(s);
+  return worldPosition;
+}
+
+glm::quat Transform::GetRotation() const {
+  if (!parent) return localRotation;
+  const std::uint64_t s = WorldStamp();
+  if (s != worldSeen) RefreshWorld(s);
+  return worldRotation;
+}
+
+void Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
+  if (!parent) {
+    position = localPosition;
+    rotation = localRotation;
+    return;
+  }
+  const std::uint64_t s = WorldStamp();
+  if (s != worldSeen) RefreshWorld(s);
+  position = worldPosition;
+  rotation = worldRotation;
 }
 
 glm::vec3 Transform::GetLossyScale() const {

@@ -1,7 +1,8 @@
 // Transform: position, rotation (a quaternion) and scale of a scene object, and its place in the
 // hierarchy. Every scene object has exactly one, as its first component. World values are derived
-// from the parent chain on demand, so there is no cache to go stale; WorldStamp() lets callers that
-// keep values derived from the pose (the trigger system) tell when to recompute them.
+// from the parent chain on demand and remembered with the WorldStamp() they were derived at, so a
+// stale value is never returned; WorldStamp() also lets callers that keep values derived from the
+// pose (the trigger system) tell when to recompute them.
 #pragma once
 
 #include <cstdint>
@@ -90,7 +91,14 @@ class Transform final : public Component {
   // Every change of the local values or of the parent goes through here.
   void Touch() { stamp = ++clock; }
 
+  // World position and rotation by the parent walk, as of `worldSeen` (0: never). A stack of cargo
+  // reads the one point it follows many times a frame; only the first read walks the chain.
+  void RefreshWorld(std::uint64_t worldStamp) const;
+
   static inline std::uint64_t clock = 0;
+  mutable glm::vec3 worldPosition{0.0f};
+  mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable std::uint64_t worldSeen = 0;
   glm::vec3 localPosition{0.0f};
   glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale{1.0f};

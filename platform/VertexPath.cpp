@@ -161,9 +161,14 @@ VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end
         }
     }
     // Last vertex whose distance is <= the query; the extra final entry makes the closing edge findable.
-    const auto found = std::upper_bound(cumulative.begin(), cumulative.end(), distance);
-    std::size_t from = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, (found - cumulative.begin()) - 1));
-    from = std::min(from, vertices.size() - 1);
+    // Vertices are evenly spaced, so the share of the length is a guess a step or two off at most.
+    const std::size_t n = vertices.size();
+    std::size_t from = 0;
+    if (length > 0.0f)
+        from = std::min(n - 1, static_cast<std::size_t>(static_cast<double>(distance) / length * static_cast<double>(n)));
+    while (from > 0 && cumulative[from] > distance) --from;
+    while (from < n && cumulative[from + 1] <= distance) ++from;
+    from = std::min(from, n - 1);
     const float edge = cumulative[from + 1] - cumulative[from];
     const float t = edge > 0.0f ? std::clamp((distance - cumulative[from]) / edge, 0.0f, 1.0f) : 0.0f;
     return {from, (from + 1) % vertices.size(), t, sign};
@@ -174,24 +179,47 @@ glm::vec3 VertexPath::GetPointAtDistance(float distance, EndOfPathInstruction en
     return glm::mix(vertices[at.from], vertices[at.to], at.t);
 }
 
-glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction end) const {
-    const Location at = Locate(distance, end);
+glm::vec3 VertexPath::DirectionAt(const Location& at) const {
     glm::vec3 direction = math::SafeNormalize(glm::mix(directions[at.from], directions[at.to], at.t));
     // Opposite neighbours (a path that doubles back) blend to nothing; keep the nearer one.
     if (direction == glm::vec3(0.0f)) direction = at.t < 0.5f ? directions[at.from] : directions[at.to];
     return direction * at.sign;
 }
 
-glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
-    // Everything a motor carries asks for the rotation at the motor's distance in the same frame:
-    // remember recent answers by the exact distance, so the stack costs one lookup, not one each.
-    std::uint32_t bits;
+glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction end) const {
+    return DirectionAt(Locate(distance, end));
+}
+
+// Everything a motor carries asks for the rotation at the motor's distance in the same frame:
+// recent answers are remembered by the exact distance, so the stack costs one lookup, not one each.
+VertexPath::RotationMemo& VertexPath::MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
     std::memcpy(&bits, &distance, sizeof bits);
-    RotationMemo& slot = rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
+    return rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
+}
+
+glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const Location& at) const {
+    std::uint32_t bits;
+    RotationMemo& slot = MemoSlot(distance, end, bits);
+    if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
+    const glm::quat q = math::LookRotation(DirectionAt(at), up);
+    slot = RotationMemo{bits, end, true, q};
+    return q;
+}
+
+glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
+    std::uint32_t bits;
+    RotationMemo& slot = MemoSlot(distance, end, bits);
     if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
     const glm::quat q = math::LookRotation(GetDirectionAtDistance(distance, end), up);
     slot = RotationMemo{bits, end, true, q};
     return q;
+}
+
+void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
+                                               glm::quat& rotation) const {
+    const Location at = Locate(distance, end);
+    point = glm::mix(vertices[at.from], vertices[at.to], at.t);
+    rotation = RotationAt(distance, end, at);
 }
 
 void VertexPath::ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const {

@@ -43,6 +43,9 @@ public:
     glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     // LookRotation(direction, Up()): +z along the direction of travel, +y towards the path's up.
     glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    // GetPointAtDistance and GetRotationAtDistance in one search, with the same results.
+    void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
+                                       glm::quat& rotation) const;
 
     // Distance along the path, in [0, Length), of the point on the path nearest to worldPoint
     // (checks every edge; O(n), meant for placement rather than per-frame use).
@@ -50,19 +53,6 @@ public:
     glm::vec3 GetClosestPointOnPath(glm::vec3 worldPoint) const;
 
 private:
-    struct Location {
-        std::size_t from;  // vertex index before the point
-        std::size_t to;    // vertex index after it (wraps to 0 on the closing edge)
-        float t;           // fraction along that edge
-        float sign;        // -1 while running backwards under Reverse
-    };
-    Location Locate(float distance, EndOfPathInstruction end) const;
-    void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
-
-    std::vector<glm::vec3> vertices;
-    std::vector<glm::vec3> directions;  // unit tangent at each vertex
-    std::vector<float> cumulative;      // distance of vertex i; one extra entry holds the full length
-    glm::vec3 up{0.0f, 1.0f, 0.0f};
     // Recent rotations by exact distance (the answers never change: the path is immutable). Makes
     // the const queries unsafe to share across threads, which the engine never does.
     struct RotationMemo {
@@ -71,6 +61,23 @@ private:
         bool valid = false;
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
+    struct Location {
+        std::size_t from;  // vertex index before the point
+        std::size_t to;    // vertex index after it (wraps to 0 on the closing edge)
+        float t;           // fraction along that edge
+        float sign;        // -1 while running backwards under Reverse
+    };
+    Location Locate(float distance, EndOfPathInstruction end) const;
+    glm::vec3 DirectionAt(const Location& at) const;
+    // The memo's answer for (distance, end), else LookRotation of the direction at `at`.
+    glm::quat RotationAt(float distance, EndOfPathInstruction end, const Location& at) const;
+    RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const;
+    void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
+
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> directions;  // unit tangent at each vertex
+    std::vector<float> cumulative;      // distance of vertex i; one extra entry holds the full length
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
     static constexpr std::size_t kRotationMemoSize = 32;
     mutable RotationMemo rotationMemo[kRotationMemoSize];
 };
