@@ -1,6 +1,2 @@
-// HumanMusteri: the customer marker; both hooks are deliberately empty.
+// HumanMusteri: the customer marker; it has no behaviour of its own.
 #include "delivery/HumanMusteri.h"
-
-void HumanMusteri::Start() {}
-
-void HumanMusteri::Update() {}

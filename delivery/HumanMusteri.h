@@ -3,8 +3,6 @@
 
 #include "platform/Engine.h"
 
-class HumanMusteri : public engine::Component {
- public:
-  void Start() override;
-  void Update() override;
-};
+// Its start-up and per-frame steps are empty, so it overrides neither: the engine then never
+// schedules it, which matters with a hundred customers in the scene.
+class HumanMusteri : public engine::Component {};

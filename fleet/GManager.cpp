@@ -247,10 +247,15 @@ std::optional<engine::List<engine::Ref<engine::GameObject>>> GManager::Mergeable
     const int level = LevelOf(fleet[a]);
     // Level 0 means the model has not started yet: such motors wait a frame before they can merge.
     if (level < 1 || level >= kTopLevel) continue;
+    // Counted first: the test runs every frame, and a group is only built when there is one.
+    int same = 1;
+    for (int b = a + 1; b < fleet.Count(); ++b)
+      if (LevelOf(fleet[b]) == level) ++same;
+    if (same != 3) continue;
     engine::List<engine::Ref<engine::GameObject>> group{fleet[a]};
     for (int b = a + 1; b < fleet.Count(); ++b)
       if (LevelOf(fleet[b]) == level) group.push_back(fleet[b]);
-    if (group.Count() == 3) return group;
+    return group;
   }
   return std::nullopt;
 }
