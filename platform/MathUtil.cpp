@@ -190,31 +190,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float maxSpeed,
-                     float deltaTime) {
-    if (!(deltaTime > 0.0f)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
-    glm::vec3 change = current - target;
-    // No length can exceed an unlimited speed's bound: skip the square root (the usual call).
-    if (maxChange < kInfinity) {
-        const float changeLength = glm::length(change);
-        if (changeLength > maxChange) change *= maxChange / changeLength;
-    }
-    const glm::vec3 cappedTarget = current - change;
-    const glm::vec3 temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    glm::vec3 output = cappedTarget + (change + temp) * decay;
-    if (glm::dot(target - current, output - target) > 0.0f) {
-        output = target;
-        velocity = glm::vec3(0.0f);
-    }
-    return output;
-}
-
 glm::vec3 TransformPoint(glm::vec3 position, glm::quat rotation, glm::vec3 scale, glm::vec3 localPoint) {
     return position + rotation * (scale * localPoint);
 }

@@ -2,6 +2,7 @@
 // Pure maths: no scene objects. Left-handed, y up, +z forward, +x right; angles in DEGREES.
 #pragma once
 
+#include <algorithm>
 #include <limits>
 
 #include <glm/glm.hpp>
@@ -74,8 +75,31 @@ float Repeat(float t, float length);
 // no default on purpose: the engine has no global clock, and a defaulted maxSpeed would let a
 // five-argument call pass a frame time as a speed.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
-glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float maxSpeed,
-                     float deltaTime);
+// Inline: every carried object calls it every frame.
+inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+  if (!(deltaTime > 0.0f)) return current;
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
+  glm::vec3 change = current - target;
+  // No length can exceed an unlimited speed's bound: skip the square root (the usual call).
+  if (maxChange < kInfinity) {
+    const float changeLength = glm::length(change);
+    if (changeLength > maxChange) change *= maxChange / changeLength;
+  }
+  const glm::vec3 cappedTarget = current - change;
+  const glm::vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  glm::vec3 output = cappedTarget + (change + temp) * decay;
+  if (glm::dot(target - current, output - target) > 0.0f) {
+    output = target;
+    velocity = glm::vec3(0.0f);
+  }
+  return output;
+}
 
 // Local-to-world for a translation/rotation/scale transform, and back. Inverse with a zero scale
 // component maps that axis to 0 instead of dividing by zero.

@@ -175,15 +175,13 @@ void Transform::RefreshWorld(std::uint64_t worldStamp) const {
   worldSeen = worldStamp;
 }
 
-glm::vec3 Transform::GetPosition() const {
-  if (!parent) return localPosition;
+glm::vec3 Transform::ChildPosition() const {
   const std::uint64_t s = WorldStamp();
   if (s != worldSeen) RefreshWorld(s);
   return worldPosition;
 }
 
-glm::quat Transform::GetRotation() const {
-  if (!parent) return localRotation;
+glm::quat Transform::ChildRotation() const {
   const std::uint64_t s = WorldStamp();
   if (s != worldSeen) RefreshWorld(s);
   return worldRotation;
@@ -207,18 +205,16 @@ glm::vec3 Transform::GetLossyScale() const {
   return s;
 }
 
-void Transform::SetPosition(glm::vec3 p) {
-  if (!parent)
-    localPosition = p;
-  else if (!parent->parent)  // the usual child of a root, without the general walk
+void Transform::SetChildPosition(glm::vec3 p) {
+  if (!parent->parent)  // the usual child of a root, without the general walk
     localPosition = ToGlm(ParentToLocal(parent->localPosition, parent->localRotation, parent->localScale, Load(p)));
   else
     localPosition = parent->InverseTransformPoint(p);
   Touch();
 }
 
-void Transform::SetRotation(glm::quat q) {
-  localRotation = parent ? glm::normalize(ToGlm(InverseOf(ToGlm(WorldRotation(*parent))) * Load(q))) : glm::normalize(q);
+void Transform::SetChildRotation(glm::quat q) {
+  localRotation = glm::normalize(ToGlm(InverseOf(ToGlm(WorldRotation(*parent))) * Load(q)));
   Touch();
 }
 

@@ -21,11 +21,26 @@ class Transform final : public Component {
   Transform() = default;
   Transform(const Transform& other);
 
-  // World space.
-  glm::vec3 GetPosition() const;
-  void SetPosition(glm::vec3 p);
-  glm::quat GetRotation() const;
-  void SetRotation(glm::quat q);
+  // World space. A root's world values are its local ones: that case stays inline, since most
+  // moving things in a scene (cargo, followers) are roots.
+  glm::vec3 GetPosition() const { return parent ? ChildPosition() : localPosition; }
+  void SetPosition(glm::vec3 p) {
+    if (parent) {
+      SetChildPosition(p);
+      return;
+    }
+    localPosition = p;
+    Touch();
+  }
+  glm::quat GetRotation() const { return parent ? ChildRotation() : localRotation; }
+  void SetRotation(glm::quat q) {
+    if (parent) {
+      SetChildRotation(q);
+      return;
+    }
+    localRotation = glm::normalize(q);
+    Touch();
+  }
   glm::vec3 GetEulerAngles() const;  // degrees
   void SetEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLossyScale() const;
@@ -91,6 +106,10 @@ class Transform final : public Component {
   // Every change of the local values or of the parent goes through here.
   void Touch() { stamp = ++clock; }
 
+  glm::vec3 ChildPosition() const;
+  glm::quat ChildRotation() const;
+  void SetChildPosition(glm::vec3 p);
+  void SetChildRotation(glm::quat q);
   // World position and rotation by the parent walk, as of `worldSeen` (0: never). A stack of cargo
   // reads the one point it follows many times a frame; only the first read walks the chain.
   void RefreshWorld(std::uint64_t worldStamp) const;

@@ -190,13 +190,6 @@ glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstructio
     return DirectionAt(Locate(distance, end));
 }
 
-// Everything a motor carries asks for the rotation at the motor's distance in the same frame:
-// recent answers are remembered by the exact distance, so the stack costs one lookup, not one each.
-VertexPath::RotationMemo& VertexPath::MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
-    std::memcpy(&bits, &distance, sizeof bits);
-    return rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
-}
-
 glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const Location& at) const {
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
@@ -206,10 +199,9 @@ glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const
     return q;
 }
 
-glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
+glm::quat VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
-    if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
     const glm::quat q = math::LookRotation(GetDirectionAtDistance(distance, end), up);
     slot = RotationMemo{bits, end, true, q};
     return q;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -42,7 +43,15 @@ public:
     glm::vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     // LookRotation(direction, Up()): +z along the direction of travel, +y towards the path's up.
-    glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    // Everything a motor carries asks for the rotation at the motor's distance in the same frame:
+    // recent answers are remembered by the exact distance, so the stack costs one search, not one
+    // each, and a remembered answer is found inline.
+    glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+        std::uint32_t bits;
+        const RotationMemo& slot = MemoSlot(distance, end, bits);
+        if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
+        return RotationNotRemembered(distance, end);
+    }
     // GetPointAtDistance and GetRotationAtDistance in one search, with the same results.
     void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                        glm::quat& rotation) const;
@@ -71,7 +80,11 @@ private:
     glm::vec3 DirectionAt(const Location& at) const;
     // The memo's answer for (distance, end), else LookRotation of the direction at `at`.
     glm::quat RotationAt(float distance, EndOfPathInstruction end, const Location& at) const;
-    RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const;
+    RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
+        std::memcpy(&bits, &distance, sizeof bits);
+        return rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
+    }
+    glm::quat RotationNotRemembered(float distance, EndOfPathInstruction end) const;
     void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
 
     std::vector<glm::vec3> vertices;

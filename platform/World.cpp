@@ -2,6 +2,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "platform/Analytics.h"
@@ -263,6 +264,7 @@ void World::DontDestroyOnLoad(GameObject& object) { object.GetTransform().GetRoo
 
 void World::Destroy(GameObject& object, float delay) {
   pendingDestroys.push_back({object.Id(), time.time + std::max(0.0f, delay)});
+  nextDestroyAt = std::min(nextDestroyAt, pendingDestroys.back().at);
 }
 void World::Destroy(Ref<GameObject> object, float delay) {
   if (GameObject* g = object.Get()) Destroy(*g, delay);
@@ -271,6 +273,7 @@ void World::Destroy(Component& component, float delay) {
   if (component.ConcreteClass() == ClassKeyOf<Transform>())
     throw std::invalid_argument("Destroy: a Transform cannot be removed; destroy its object instead");
   pendingDestroys.push_back({component.Id(), time.time + std::max(0.0f, delay)});
+  nextDestroyAt = std::min(nextDestroyAt, pendingDestroys.back().at);
 }
 
 // Called from game code, the memory must outlive the callback (and the frame's walk over the
@@ -317,6 +320,7 @@ void World::DestroyContents(GameObject& object) {
   }
   object.beingDestroyed = true;
   object.activeInHierarchy = false;
+  firstDeadObject = std::min(firstDeadObject, object.worldIndex);
   ObjectDB::Unregister(object.id);
 }
 
@@ -333,12 +337,15 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::FlushDestroys() {
-  if (pendingDestroys.empty()) return;
+  // Delayed destroys wait for seconds; most frames nothing is due, which the earliest time tells.
+  if (pendingDestroys.empty() || nextDestroyAt > time.time + kTimeSlack) return;
   std::vector<PendingDestroy> due;
   auto keep = std::stable_partition(pendingDestroys.begin(), pendingDestroys.end(),
                                     [&](const PendingDestroy& d) { return d.at > time.time + kTimeSlack; });
   due.assign(keep, pendingDestroys.end());
   pendingDestroys.erase(keep, pendingDestroys.end());
+  nextDestroyAt = std::numeric_limits<double>::infinity();
+  for (const PendingDestroy& d : pendingDestroys) nextDestroyAt = std::min(nextDestroyAt, d.at);
   for (const PendingDestroy& d : due) {
     Object* o = ObjectDB::Resolve(d.target);
     if (!o) continue;
@@ -364,11 +371,22 @@ void World::CompactLists() {
       std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
   if (!objectsDirty) return;
   objectsDirty = false;
+  // Objects before the first destroyed one keep their place: the walk starts there. Customers
+  // come and go all the time and were made late, so this is usually a short tail.
+  const std::size_t from = std::min(firstDeadObject, objects.size());
+  firstDeadObject = std::numeric_limits<std::size_t>::max();
   std::vector<std::unique_ptr<GameObject>> graveyard;
-  for (auto& o : objects)
-    if (o->beingDestroyed) graveyard.push_back(std::move(o));
-  std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
-  for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+  std::size_t kept = from;
+  for (std::size_t i = from; i < objects.size(); ++i) {
+    if (objects[i]->beingDestroyed) {
+      graveyard.push_back(std::move(objects[i]));
+      continue;
+    }
+    if (kept != i) objects[kept] = std::move(objects[i]);
+    objects[kept]->worldIndex = kept;
+    ++kept;
+  }
+  objects.resize(kept);
   graveyard.clear();
 }
 

@@ -228,6 +228,8 @@ class World {
   std::vector<Component*> updateList, fixedList, lateList;
   bool listsDirty = false;
   bool objectsDirty = false;
+  std::size_t firstDeadObject = static_cast<std::size_t>(-1);  // lowest worldIndex destroyed since the last compaction
+  double nextDestroyAt = 1e300;  // earliest time in pendingDestroys (no sooner when empty)
   std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
   std::vector<Ref<Component>> startQueue;
   std::vector<RoutineRecord> routines;
