@@ -13,7 +13,7 @@
 
 class BoxPool;
 
-class BallMovement : public engine::Component {
+class BallMovement final : public engine::Component {
  public:
   // Place in the visual stack, 1 at the bottom; 0 keeps up at once.
   int index = 0;

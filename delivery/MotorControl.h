@@ -15,7 +15,7 @@ class GManager;
 class MoneysPool;
 class SiraControl;
 
-class MotorControl : public engine::Component {
+class MotorControl final : public engine::Component {
  public:
   // Boxes and money stacks (tagged "Money") in the order they joined.
   engine::List<engine::Ref<engine::GameObject>> stackingBallList;

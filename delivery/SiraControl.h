@@ -12,7 +12,7 @@
 class GManager;
 class DeliveryCount;
 
-class SiraControl : public engine::Component {
+class SiraControl final : public engine::Component {
  public:
   static constexpr int kQueueLength = 8;
 

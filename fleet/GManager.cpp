@@ -212,7 +212,8 @@ engine::GameObject& GManager::CloneMotor() {
 // --- adding and merging ------------------------------------------------------------------------
 
 void GManager::Update() {
-  upgBaseManager->upgrade2GameObject->SetActive(MergeableMotors().has_value());
+  // Runs every frame: only asks whether a group exists, without building it.
+  upgBaseManager->upgrade2GameObject->SetActive(MergeGroupStart() >= 0);
 }
 
 void GManager::AddMotor() {
@@ -241,23 +242,31 @@ void GManager::AddMotor() {
   RefreshMotorCountLabel();
 }
 
-std::optional<engine::List<engine::Ref<engine::GameObject>>> GManager::MergeableMotors() const {
+int GManager::MergeGroupStart() const {
   const engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
   for (int a = 0; a < fleet.Count(); ++a) {
     const int level = LevelOf(fleet[a]);
     // Level 0 means the model has not started yet: such motors wait a frame before they can merge.
     if (level < 1 || level >= kTopLevel) continue;
-    // Counted first: the test runs every frame, and a group is only built when there is one.
+    // The group is the first motor of a level with every later one of that level; it merges when
+    // that makes exactly three.
     int same = 1;
     for (int b = a + 1; b < fleet.Count(); ++b)
       if (LevelOf(fleet[b]) == level) ++same;
-    if (same != 3) continue;
-    engine::List<engine::Ref<engine::GameObject>> group{fleet[a]};
-    for (int b = a + 1; b < fleet.Count(); ++b)
-      if (LevelOf(fleet[b]) == level) group.push_back(fleet[b]);
-    return group;
+    if (same == 3) return a;
   }
-  return std::nullopt;
+  return -1;
+}
+
+std::optional<engine::List<engine::Ref<engine::GameObject>>> GManager::MergeableMotors() const {
+  const int a = MergeGroupStart();
+  if (a < 0) return std::nullopt;
+  const engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
+  const int level = LevelOf(fleet[a]);
+  engine::List<engine::Ref<engine::GameObject>> group{fleet[a]};
+  for (int b = a + 1; b < fleet.Count(); ++b)
+    if (LevelOf(fleet[b]) == level) group.push_back(fleet[b]);
+  return group;
 }
 
 void GManager::MergeMotors() {

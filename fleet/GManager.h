@@ -82,6 +82,8 @@ class GManager : public engine::Component {
   void AddMotor();
   // Three motors of one level below 4, or nothing.
   std::optional<engine::List<engine::Ref<engine::GameObject>>> MergeableMotors() const;
+  // Fleet index of the first motor of the group MergeableMotors() would give, or -1.
+  int MergeGroupStart() const;
   // Without a merge group it does nothing (its button is hidden then anyway).
   void MergeMotors();
   engine::Routine MergeHelper(int level);

@@ -4,7 +4,7 @@
 
 #include "platform/Engine.h"
 
-class MotorParent : public engine::Component {
+class MotorParent final : public engine::Component {
  public:
   // 0 until the shown level model has started.
   int motorLevel = 0;

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class PathFollower : public Component {
+class PathFollower final : public Component {
  public:
   PathFollower() = default;
   PathFollower(const PathFollower&) = default;

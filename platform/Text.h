@@ -17,7 +17,7 @@ enum class TextAlignment {
 
 const char* ToString(TextAlignment a);
 
-class Text : public Component {
+class Text final : public Component {
  public:
   Text() = default;
   Text(const Text&) = default;

@@ -339,13 +339,22 @@ void World::DestroyNow(GameObject& object) {
 void World::FlushDestroys() {
   // Delayed destroys wait for seconds; most frames nothing is due, which the earliest time tells.
   if (pendingDestroys.empty() || nextDestroyAt > time.time + kTimeSlack) return;
+  // The due ones leave in the order they were asked for; the rest keep theirs. The scratch list is
+  // borrowed so a steady stream of destroys allocates nothing.
   std::vector<PendingDestroy> due;
-  auto keep = std::stable_partition(pendingDestroys.begin(), pendingDestroys.end(),
-                                    [&](const PendingDestroy& d) { return d.at > time.time + kTimeSlack; });
-  due.assign(keep, pendingDestroys.end());
-  pendingDestroys.erase(keep, pendingDestroys.end());
+  due.swap(dueScratch);
+  due.clear();
   nextDestroyAt = std::numeric_limits<double>::infinity();
-  for (const PendingDestroy& d : pendingDestroys) nextDestroyAt = std::min(nextDestroyAt, d.at);
+  std::size_t kept = 0;
+  for (const PendingDestroy& d : pendingDestroys) {
+    if (d.at > time.time + kTimeSlack) {
+      pendingDestroys[kept++] = d;
+      nextDestroyAt = std::min(nextDestroyAt, d.at);
+    } else {
+      due.push_back(d);
+    }
+  }
+  pendingDestroys.resize(kept);
   for (const PendingDestroy& d : due) {
     Object* o = ObjectDB::Resolve(d.target);
     if (!o) continue;
@@ -354,6 +363,7 @@ void World::FlushDestroys() {
     else if (auto* c = dynamic_cast<Component*>(o))
       DestroyComponentNow(*c);
   }
+  dueScratch.swap(due);
 }
 
 void World::CompactLists() {

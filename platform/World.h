@@ -236,6 +236,7 @@ class World {
   std::vector<InvokeRecord> invokes;
   std::uint64_t nextRoutineId = 1;
   std::vector<PendingDestroy> pendingDestroys;
+  std::vector<PendingDestroy> dueScratch;
   // Few systems per world: a short list searched by class tag beats a map.
   std::vector<std::pair<ClassKey, std::unique_ptr<System>>> systems;
   mutable std::map<std::type_index, Ref<Component>> findCache;
