@@ -41,7 +41,7 @@ void BallMovement::Update() {
                                     "\" has no parent; the motor root with the PathFollower must hold it");
   // The follower of a motor root never changes; look it up again only when the motor does.
   engine::PathFollower* rootFollower = follower.Get();
-  if (rootFollower == nullptr || followerRoot.Get() != root) {
+  if (rootFollower == nullptr || !(followerRoot.Id() == root->Id())) {
     rootFollower = &root->GetGameObject().GetComponentChecked<engine::PathFollower>();
     follower = rootFollower;
     followerRoot = root;

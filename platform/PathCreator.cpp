@@ -13,10 +13,8 @@ void PathCreator::SetPath(const BezierPath& bezier, float spacing) {
 
 void PathCreator::SetPath(const std::vector<glm::vec3>& anchors, float spacing) { SetPath(BezierPath(anchors), spacing); }
 
-const VertexPath& PathCreator::Path() const {
-  if (!path)
-    throw SceneContentError("path object \"" + GetGameObject().name + "\" has no path; call SetPath when building the scene");
-  return *path;
+void PathCreator::ThrowNoPath() const {
+  throw SceneContentError("path object \"" + GetGameObject().name + "\" has no path; call SetPath when building the scene");
 }
 
 void PathCreator::Dump(nlohmann::json& out) const {

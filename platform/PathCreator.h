@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class PathCreator : public Component {
+class PathCreator final : public Component {
  public:
   PathCreator() = default;
   PathCreator(const PathCreator&) = default;
@@ -21,11 +21,16 @@ class PathCreator : public Component {
   void SetPath(const std::vector<glm::vec3>& anchors, float spacing = 0.5f);
   bool HasPath() const { return path != nullptr; }
   // Throws SceneContentError naming the object when no path was set.
-  const VertexPath& Path() const;
+  const VertexPath& Path() const {
+    if (!path) [[unlikely]]
+      ThrowNoPath();
+    return *path;
+  }
 
   void Dump(nlohmann::json& out) const override;
 
  private:
+  [[noreturn]] void ThrowNoPath() const;
   std::shared_ptr<const VertexPath> path;
 };
 

@@ -451,8 +451,10 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
 }
 
 void World::ResumeRoutine(RoutineRecord& rec) {
-  // Resuming may start further routines and grow the vector: keep the id, not the reference.
+  // Resuming may start further routines and grow the vector: keep the id and the place, not the
+  // reference. Records only go away at the end of RunRoutines, so the place normally still holds.
   const std::uint64_t id = rec.id;
+  const std::size_t place = static_cast<std::size_t>(&rec - routines.data());
   Routine::Handle h = rec.handle;
   const Ref<Component> owner = rec.owner;
   rec.running = true;
@@ -461,11 +463,15 @@ void World::ResumeRoutine(RoutineRecord& rec) {
   h.resume();  // never throws: a failing step is kept in the promise
   --callDepth;
   RoutineRecord* r = nullptr;
-  for (auto it = routines.rbegin(); it != routines.rend(); ++it)
-    if (it->id == id) {
-      r = &*it;
-      break;
-    }
+  if (place < routines.size() && routines[place].id == id) {
+    r = &routines[place];
+  } else {
+    for (auto it = routines.rbegin(); it != routines.rend(); ++it)
+      if (it->id == id) {
+        r = &*it;
+        break;
+      }
+  }
   if (!r) return;
   r->running = false;
   auto& p = h.promise();
@@ -494,13 +500,14 @@ void World::RunRoutines() {
   for (std::size_t i = 0; i < n; ++i) {
     RoutineRecord& r = routines[i];
     if (r.dead) continue;
+    // The time test first: it reads only the record, and most routines are waiting.
+    if (time.frameCount < r.minFrame || time.time + kTimeSlack < r.resumeAt) continue;
     if (!r.owner.Valid()) {
       r.dead = true;
       if (r.handle) r.handle.destroy();
       r.handle = {};
       continue;
     }
-    if (time.frameCount < r.minFrame || time.time + kTimeSlack < r.resumeAt) continue;
     ResumeRoutine(r);
   }
   std::erase_if(routines, [](const RoutineRecord& r) { return r.dead && !r.running; });
