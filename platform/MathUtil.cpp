@@ -105,12 +105,17 @@ glm::quat FromToRotation(glm::vec3 from, glm::vec3 to) {
     return glm::normalize(glm::quat(1.0f + cosAngle, c.x, c.y, c.z));
 }
 
-glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
+glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) { return LookRotationSafeUp(forward, SafeNormalize(up)); }
+
+glm::quat LookRotationSafeUp(glm::vec3 forward, glm::vec3 safeUp) {
     const glm::vec3 f = SafeNormalize(forward);
     if (f == glm::vec3(0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::vec3 rightRaw = glm::cross(SafeNormalize(up), f);
-    if (glm::length(rightRaw) < 1e-5f) return FromToRotation(kForward, f);
-    const glm::vec3 right = glm::normalize(rightRaw);
+    const glm::vec3 rightRaw = glm::cross(safeUp, f);
+    // glm::length and glm::normalize both take the root of the same dot product: take it once.
+    // The results are those of the two calls, to the bit; one root less on a chain of them.
+    const float rightLength = std::sqrt(glm::dot(rightRaw, rightRaw));
+    if (rightLength < 1e-5f) return FromToRotation(kForward, f);
+    const glm::vec3 right = rightRaw * (1.0f / rightLength);
     const glm::vec3 trueUp = glm::cross(f, right);
     return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, f)));
 }

@@ -38,6 +38,9 @@ glm::vec3 EulerAngles(glm::quat q);
 // Rotation that maps +z onto `forward` and +y as close to `up` as possible. A zero forward gives
 // identity; a forward parallel to up falls back to the shortest-arc turn from +z.
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = kUp);
+// LookRotation(forward, up) for a caller that keeps SafeNormalize(up) at hand (a path's fixed up):
+// `safeUp` must be exactly that value. Same results, one square root and division fewer.
+glm::quat LookRotationSafeUp(glm::vec3 forward, glm::vec3 safeUp);
 
 // Shortest-arc rotation turning direction `from` onto direction `to` (identity if either is zero).
 glm::quat FromToRotation(glm::vec3 from, glm::vec3 to);

@@ -136,6 +136,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, glm::vec3 givenUp)
 
     const glm::vec3 unitUp = math::SafeNormalize(givenUp);
     up = unitUp != glm::vec3(0.0f) ? unitUp : LoopNormal(vertices, Length());
+    safeUp = math::SafeNormalize(up);
 }
 
 VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end) const {
@@ -194,7 +195,7 @@ glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
     if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
-    const glm::quat q = math::LookRotation(DirectionAt(at), up);
+    const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
     slot = RotationMemo{bits, end, true, q};
     return q;
 }
@@ -202,7 +203,7 @@ glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const
 glm::quat VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
-    const glm::quat q = math::LookRotation(GetDirectionAtDistance(distance, end), up);
+    const glm::quat q = math::LookRotationSafeUp(GetDirectionAtDistance(distance, end), safeUp);
     slot = RotationMemo{bits, end, true, q};
     return q;
 }

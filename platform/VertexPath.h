@@ -91,7 +91,10 @@ private:
     std::vector<glm::vec3> directions;  // unit tangent at each vertex
     std::vector<float> cumulative;      // distance of vertex i; one extra entry holds the full length
     glm::vec3 up{0.0f, 1.0f, 0.0f};
-    static constexpr std::size_t kRotationMemoSize = 32;
+    glm::vec3 safeUp{0.0f, 1.0f, 0.0f};  // math::SafeNormalize(up), which every rotation needs
+    // Twelve motors, each asked about this frame's distance and (by cargo that moves before its
+    // motor) the last one: room for several times that keeps collisions rare.
+    static constexpr std::size_t kRotationMemoSize = 128;
     mutable RotationMemo rotationMemo[kRotationMemoSize];
 };
 
