@@ -29,8 +29,14 @@ void BallMovement::Update() {
   // Height stays as it is: only loading and unloading tweens move cargo vertically.
   const glm::vec3 target(followed.x, current.y, followed.z);
   const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
-  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, smoothTime, engine::math::kInfinity,
-                                         world.time.deltaTime));
+  const float dt = world.time.deltaTime;
+  // The spring's coefficients change only with the stack place or the frame time.
+  if (!(smoothTime == springSmoothTime && dt == springDeltaTime)) {
+    spring = engine::math::SmoothDampCoefficientsFor(smoothTime, engine::math::kInfinity, dt);
+    springSmoothTime = smoothTime;
+    springDeltaTime = dt;
+  }
+  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, spring, dt));
 
   engine::Transform* carrier = motor.Get();
   engine::PathCreator* creator = path.Get();

@@ -3,6 +3,8 @@
 // object back to the BoxPool when the followed point is gone.
 #pragma once
 
+#include <limits>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <glm/glm.hpp>
@@ -30,7 +32,11 @@ class BallMovement final : public engine::Component {
   void Dump(nlohmann::json& out) const override;
 
  private:
-  // Cache of the motor root's path follower (not part of the cargo's state).
+  // Caches (not part of the cargo's state): the spring's coefficients for the last stack place and
+  // frame time (NaN: none yet), and the motor root's path follower.
+  engine::math::SmoothDampCoefficients spring;
+  float springSmoothTime = std::numeric_limits<float>::quiet_NaN();
+  float springDeltaTime = std::numeric_limits<float>::quiet_NaN();
   engine::Ref<engine::PathFollower> follower;
   engine::Ref<engine::Transform> followerRoot;
 };

@@ -78,30 +78,44 @@ float Repeat(float t, float length);
 // no default on purpose: the engine has no global clock, and a defaulted maxSpeed would let a
 // five-argument call pass a frame time as a speed.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
-// Inline: every carried object calls it every frame.
-inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
-  if (!(deltaTime > 0.0f)) return current;
+// The parts of a vector SmoothDamp step that depend only on smoothTime, maxSpeed and deltaTime. A
+// caller that steps with the same three values frame after frame (carried cargo) keeps them and
+// saves two dependent divisions per step; the step's results are the same to the bit.
+struct SmoothDampCoefficients {
+  float omega = 0.0f;
+  float decay = 0.0f;
+  float maxChange = 0.0f;
+};
+inline SmoothDampCoefficients SmoothDampCoefficientsFor(float smoothTime, float maxSpeed, float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
   const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
+  return {omega, decay, std::max(0.0f, maxSpeed) * smoothTime};
+}
+inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, const SmoothDampCoefficients& k,
+                            float deltaTime) {
+  if (!(deltaTime > 0.0f)) return current;
   glm::vec3 change = current - target;
   // No length can exceed an unlimited speed's bound: skip the square root (the usual call).
-  if (maxChange < kInfinity) {
+  if (k.maxChange < kInfinity) {
     const float changeLength = glm::length(change);
-    if (changeLength > maxChange) change *= maxChange / changeLength;
+    if (changeLength > k.maxChange) change *= k.maxChange / changeLength;
   }
   const glm::vec3 cappedTarget = current - change;
-  const glm::vec3 temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * decay;
-  glm::vec3 output = cappedTarget + (change + temp) * decay;
+  const glm::vec3 temp = (velocity + k.omega * change) * deltaTime;
+  velocity = (velocity - k.omega * temp) * k.decay;
+  glm::vec3 output = cappedTarget + (change + temp) * k.decay;
   if (glm::dot(target - current, output - target) > 0.0f) {
     output = target;
     velocity = glm::vec3(0.0f);
   }
   return output;
+}
+inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+  if (!(deltaTime > 0.0f)) return current;
+  return SmoothDamp(current, target, velocity, SmoothDampCoefficientsFor(smoothTime, maxSpeed, deltaTime), deltaTime);
 }
 
 // Local-to-world for a translation/rotation/scale transform, and back. Inverse with a zero scale
