@@ -81,7 +81,6 @@ void BM_CourierLateGameFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate |
                                                                               benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CourierLateGameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_CourierHourOfGameTime(benchmark::State& state) {
   for (auto _ : state) {
@@ -93,6 +92,16 @@ void BM_CourierHourOfGameTime(benchmark::State& state) {
     state.counters["failures"] = static_cast<double>(game.world.FailureCount());
   }
 }
-BENCHMARK(BM_CourierHourOfGameTime)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+// Called by the benchmark program's main; a fixed count (--courier_iterations) makes runs under
+// callgrind cover the same frames each time.
+void RegisterCourierBenchmarks(int fixedIterations) {
+  auto* frame = benchmark::RegisterBenchmark("BM_CourierLateGameFrame", BM_CourierLateGameFrame);
+  frame->Unit(benchmark::kMicrosecond);
+  if (fixedIterations > 0) frame->Iterations(fixedIterations);
+  benchmark::RegisterBenchmark("BM_CourierHourOfGameTime", BM_CourierHourOfGameTime)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+}

@@ -381,6 +381,9 @@ void RegisterAll() {
 
 }  // namespace
 
+// In CourierBench.cpp.
+void RegisterCourierBenchmarks(int fixedIterations);
+
 int main(int argc, char** argv) {
   // Our one flag is taken out before the library sees the rest.
   const char* const kFlag = "--courier_iterations=";
@@ -399,6 +402,7 @@ int main(int argc, char** argv) {
   argc = kept;
   argv[argc] = nullptr;
   RegisterAll();
+  RegisterCourierBenchmarks(fixedIterations);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -52,8 +52,10 @@ void BallMovement::Update() {
     follower = rootFollower;
     followerRoot = root;
   }
-  t.SetRotation(creator->Path().GetRotationAtDistance(rootFollower->distanceTravelled,
-                                                      rootFollower->endOfPathInstruction));
+  glm::quat rotation, normalized;
+  creator->Path().GetRotationAtDistance(rootFollower->distanceTravelled, rootFollower->endOfPathInstruction, rotation,
+                                        normalized);
+  t.SetRotation(rotation, normalized);
 }
 
 void BallMovement::Dump(nlohmann::json& out) const { out["index"] = index; }

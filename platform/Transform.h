@@ -41,6 +41,16 @@ class Transform final : public Component {
     localRotation = glm::normalize(q);
     Touch();
   }
+  // SetRotation(q) for a caller that already holds glm::normalize(q), as many objects turning
+  // with one path do: a root takes it as it is. Results are those of SetRotation(q).
+  void SetRotation(glm::quat q, glm::quat normalizedQ) {
+    if (parent) {
+      SetChildRotation(q);
+      return;
+    }
+    localRotation = normalizedQ;
+    Touch();
+  }
   glm::vec3 GetEulerAngles() const;  // degrees
   void SetEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLossyScale() const;

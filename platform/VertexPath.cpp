@@ -196,16 +196,16 @@ glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const
     RotationMemo& slot = MemoSlot(distance, end, bits);
     if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
     const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
-    slot = RotationMemo{bits, end, true, q};
+    slot = RotationMemo{bits, end, true, q, glm::normalize(q)};
     return q;
 }
 
-glm::quat VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
+const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
     const glm::quat q = math::LookRotationSafeUp(GetDirectionAtDistance(distance, end), safeUp);
-    slot = RotationMemo{bits, end, true, q};
-    return q;
+    slot = RotationMemo{bits, end, true, q, glm::normalize(q)};
+    return slot;
 }
 
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,

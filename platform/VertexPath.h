@@ -50,7 +50,17 @@ public:
         std::uint32_t bits;
         const RotationMemo& slot = MemoSlot(distance, end, bits);
         if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
-        return RotationNotRemembered(distance, end);
+        return RotationNotRemembered(distance, end).rotation;
+    }
+    // The same rotation, and glm::normalize of it as Transform::SetRotation would compute it: the
+    // stack of cargo that turns with one motor then normalises it once, not once per item.
+    void GetRotationAtDistance(float distance, EndOfPathInstruction end, glm::quat& rotation,
+                               glm::quat& normalized) const {
+        std::uint32_t bits;
+        const RotationMemo* slot = &MemoSlot(distance, end, bits);
+        if (!(slot->valid && slot->bits == bits && slot->end == end)) slot = &RotationNotRemembered(distance, end);
+        rotation = slot->rotation;
+        normalized = slot->normalized;
     }
     // GetPointAtDistance and GetRotationAtDistance in one search, with the same results.
     void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
@@ -69,6 +79,7 @@ private:
         EndOfPathInstruction end = EndOfPathInstruction::Loop;
         bool valid = false;
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat normalized{1.0f, 0.0f, 0.0f, 0.0f};  // glm::normalize(rotation)
     };
     struct Location {
         std::size_t from;  // vertex index before the point
@@ -84,7 +95,7 @@ private:
         std::memcpy(&bits, &distance, sizeof bits);
         return rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
     }
-    glm::quat RotationNotRemembered(float distance, EndOfPathInstruction end) const;
+    const RotationMemo& RotationNotRemembered(float distance, EndOfPathInstruction end) const;
     void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
 
     std::vector<glm::vec3> vertices;
