@@ -10,8 +10,6 @@ Component::Component() = default;
 Component::Component(const Component& other) : Object(other, 0), enabled(other.enabled) {}
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return owner->GetTransform(); }
-
 void Component::SetEnabled(bool value) {
   if (enabled == value) return;
   if (concreteClass == ClassKeyOf<Transform>()) return;  // a transform is always on

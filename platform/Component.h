@@ -44,7 +44,8 @@ class Component : public Object {
 
   // --- identity --------------------------------------------------------------------------
   GameObject& GetGameObject() const { return *owner; }
-  Transform& GetTransform() const;
+  // Kept on the component itself: reached every frame, and the owner is one more cache line.
+  Transform& GetTransform() const { return *ownerTransform; }
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool value);
   // Enabled, on an object that is active in the hierarchy, and not a template.
@@ -77,6 +78,7 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   GameObject* owner = nullptr;
+  Transform* ownerTransform = nullptr;  // the owner's transform, which never changes
   bool enabled = true;
   bool awoken = false;
   bool started = false;

@@ -16,6 +16,7 @@ void GameObject::AttachComponent(Component* c, ClassKey key, std::uint8_t hookMa
   c->cloner = cloner;
   components.emplace_back(c);
   if (key == ClassKeyOf<Transform>()) transform = static_cast<Transform*>(c);
+  c->ownerTransform = transform;
   GetWorld().OnComponentAdded(*c);
 }
 

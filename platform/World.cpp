@@ -610,6 +610,10 @@ void World::RunList(std::vector<Component*>& list) {
   // By index and up to the size at the start: hooks may add components, which wait a frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Components live all over the heap: ask for the next ones' memory while this one runs, the
+    // component two ahead and the transform of the next (its pointer is in a line already asked for).
+    if (i + 2 < n && list[i + 2]) __builtin_prefetch(list[i + 2]);
+    if (i + 1 < n && list[i + 1]) __builtin_prefetch(list[i + 1]->ownerTransform);
     Component* c = list[i];
     if (!c || c->beingDestroyed || !c->started || !c->enabledCalled) continue;
     if constexpr (Bit == detail::kHookUpdate)
