@@ -93,7 +93,10 @@ private:
     glm::quat RotationAt(float distance, EndOfPathInstruction end, const Location& at) const;
     RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
         std::memcpy(&bits, &distance, sizeof bits);
-        return rotationMemo[(bits ^ (bits >> 13) ^ static_cast<std::uint32_t>(end)) % kRotationMemoSize];
+        // Fibonacci hashing: motors ride a fixed spacing apart, so their distances share most low
+        // bits; the multiply spreads every bit into the top ones, which pick the slot.
+        const std::uint32_t key = bits ^ (static_cast<std::uint32_t>(end) << 29);
+        return rotationMemo[(key * 0x9E3779B1u) >> (32 - kRotationMemoBits)];
     }
     const RotationMemo& RotationNotRemembered(float distance, EndOfPathInstruction end) const;
     void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
@@ -104,8 +107,9 @@ private:
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     glm::vec3 safeUp{0.0f, 1.0f, 0.0f};  // math::SafeNormalize(up), which every rotation needs
     // Twelve motors, each asked about this frame's distance and (by cargo that moves before its
-    // motor) the last one: room for several times that keeps collisions rare.
-    static constexpr std::size_t kRotationMemoSize = 128;
+    // motor) the last one: with 256 slots about one question in a hundred finds its slot taken.
+    static constexpr unsigned kRotationMemoBits = 8;
+    static constexpr std::size_t kRotationMemoSize = std::size_t{1} << kRotationMemoBits;
     mutable RotationMemo rotationMemo[kRotationMemoSize];
 };
 
