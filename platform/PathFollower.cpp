@@ -21,10 +21,10 @@ void PathFollower::Snap() {
   const VertexPath& path = pc->Path();
   Transform& t = GetTransform();
   glm::vec3 point;
-  glm::quat rotation;
-  path.GetPointAndRotationAtDistance(distanceTravelled, endOfPathInstruction, point, rotation);
+  glm::quat rotation, normalized;
+  path.GetPointAndRotationAtDistance(distanceTravelled, endOfPathInstruction, point, rotation, normalized);
   t.SetPosition(point);
-  t.SetRotation(rotation);
+  t.SetRotation(rotation, normalized);
 }
 
 void PathFollower::TakeNewPath() {

@@ -191,13 +191,14 @@ glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstructio
     return DirectionAt(Locate(distance, end));
 }
 
-glm::quat VertexPath::RotationAt(float distance, EndOfPathInstruction end, const Location& at) const {
+const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPathInstruction end,
+                                                       const Location& at) const {
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
-    if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
+    if (slot.valid && slot.bits == bits && slot.end == end) return slot;
     const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
     slot = RotationMemo{bits, end, true, q, glm::normalize(q)};
-    return q;
+    return slot;
 }
 
 const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
@@ -210,9 +211,17 @@ const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance
 
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                                glm::quat& rotation) const {
+    glm::quat normalized;
+    GetPointAndRotationAtDistance(distance, end, point, rotation, normalized);
+}
+
+void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
+                                               glm::quat& rotation, glm::quat& normalized) const {
     const Location at = Locate(distance, end);
     point = glm::mix(vertices[at.from], vertices[at.to], at.t);
-    rotation = RotationAt(distance, end, at);
+    const RotationMemo& r = RotationAt(distance, end, at);
+    rotation = r.rotation;
+    normalized = r.normalized;
 }
 
 void VertexPath::ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const {

@@ -65,6 +65,9 @@ public:
     // GetPointAtDistance and GetRotationAtDistance in one search, with the same results.
     void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                        glm::quat& rotation) const;
+    // The same, with glm::normalize(rotation) for Transform::SetRotation(q, normalizedQ).
+    void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point, glm::quat& rotation,
+                                       glm::quat& normalized) const;
 
     // Distance along the path, in [0, Length), of the point on the path nearest to worldPoint
     // (checks every edge; O(n), meant for placement rather than per-frame use).
@@ -90,7 +93,7 @@ private:
     Location Locate(float distance, EndOfPathInstruction end) const;
     glm::vec3 DirectionAt(const Location& at) const;
     // The memo's answer for (distance, end), else LookRotation of the direction at `at`.
-    glm::quat RotationAt(float distance, EndOfPathInstruction end, const Location& at) const;
+    const RotationMemo& RotationAt(float distance, EndOfPathInstruction end, const Location& at) const;
     RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
         std::memcpy(&bits, &distance, sizeof bits);
         // Fibonacci hashing: motors ride a fixed spacing apart, so their distances share most low
