@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   Animator() = default;
   Animator(const Animator&) = default;

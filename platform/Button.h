@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Button : public Component {
+class Button final : public Component {
  public:
   Button() = default;
   // Clones keep the actions added to the original (a template wired up in the scene builder

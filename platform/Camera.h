@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   Camera() = default;
   Camera(const Camera&) = default;

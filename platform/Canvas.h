@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   Canvas() = default;
   Canvas(const Canvas&) = default;

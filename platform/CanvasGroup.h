@@ -9,7 +9,7 @@ namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   CanvasGroup() = default;
   CanvasGroup(const CanvasGroup&) = default;

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Image : public Component {
+class Image final : public Component {
  public:
   Image() = default;
   Image(const Image&) = default;

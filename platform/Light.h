@@ -11,7 +11,7 @@ enum class LightType { Directional, Point, Spot };
 
 const char* ToString(LightType t);
 
-class Light : public Component {
+class Light final : public Component {
  public:
   Light() = default;
   Light(const Light&) = default;

@@ -24,7 +24,7 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   RectTransform() = default;
   // A copy is a new rectangle: it counts as not yet laid out, so its appearance triggers a layout.

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class SkinnedMeshRenderer : public Component {
+class SkinnedMeshRenderer final : public Component {
  public:
   SkinnedMeshRenderer() = default;
   SkinnedMeshRenderer(const SkinnedMeshRenderer&) = default;

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   SpriteRenderer() = default;
   SpriteRenderer(const SpriteRenderer&) = default;
