@@ -109,7 +109,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 GameObject& World::CreateTemplate(std::string name, Transform* parent) { return NewObject(std::move(name), parent, true); }
 
 GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent, std::vector<ObjectId*>& refs,
-                                  std::map<ObjectId, ObjectId>& remap, bool isRoot) {
+                                  std::vector<std::pair<ObjectId, ObjectId>>& remap, bool isRoot) {
   GameObject& copy = NewObject(original.name, parent, parent && parent->GetGameObject().IsTemplate());
   copy.tag = original.tag;
   copy.activeSelf = original.activeSelf;
@@ -117,14 +117,14 @@ GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent,
   copy.transform->localPosition = ot.localPosition;
   copy.transform->localRotation = ot.localRotation;
   copy.transform->localScale = ot.localScale;
-  remap[original.Id()] = copy.Id();
-  remap[ot.Id()] = copy.transform->Id();
+  remap.emplace_back(original.Id(), copy.Id());
+  remap.emplace_back(ot.Id(), copy.transform->Id());
   for (const auto& c : original.components) {
     if (c.get() == original.transform || c->IsBeingDestroyed()) continue;
     if (!c->cloner) continue;
     Component* cc = c->cloner(*c);
     copy.AttachComponent(cc, c->concreteClass, c->hookMask, c->cloner);
-    remap[c->Id()] = cc->Id();
+    remap.emplace_back(c->Id(), cc->Id());
   }
   for (const Transform* child : ot.children) {
     if (child->GetGameObject().IsBeingDestroyed()) continue;
@@ -138,7 +138,8 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   if (original.IsBeingDestroyed())
     throw MissingObjectError("Instantiate: \"" + original.name + "\" is being destroyed; clone a live object");
   std::vector<ObjectId*> refs;
-  std::map<ObjectId, ObjectId> remap;
+  // Original id -> copy id, every original once; sorted after the copy for the lookups below.
+  std::vector<std::pair<ObjectId, ObjectId>> remap;
   GameObject* root = nullptr;
   const std::size_t firstNew = objects.size();
   ++deferWake;
@@ -160,9 +161,11 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     CloneRefTracker::active = saved;
   }
   --deferWake;
+  std::sort(remap.begin(), remap.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (ObjectId* id : refs) {
-    auto it = remap.find(*id);
-    if (it != remap.end()) *id = it->second;
+    auto it = std::lower_bound(remap.begin(), remap.end(), *id,
+                               [](const std::pair<ObjectId, ObjectId>& e, ObjectId key) { return e.first < key; });
+    if (it != remap.end() && it->first == *id) *id = it->second;
   }
   root->name += "(Clone)";
   root->RefreshActiveInHierarchy(parent ? parent->GetGameObject().IsActiveInHierarchy() : true);
@@ -402,6 +405,15 @@ void World::CompactLists() {
 
 // ---------------------------------------------------------------------------------------------
 // Lookups
+
+void World::RememberFound(ClassKey key, Component* c) const {
+  for (auto& [k, ref] : findCache)
+    if (k == key) {
+      ref = Ref<Component>(c);
+      return;
+    }
+  findCache.emplace_back(key, Ref<Component>(c));
+}
 
 GameObject* World::Find(std::string_view nameOrPath) const {
   const auto slash = nameOrPath.find('/');

@@ -196,7 +196,7 @@ class World {
 
   GameObject& NewObject(std::string name, Transform* parent, bool asTemplate);
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent, std::vector<ObjectId*>& refs,
-                             std::map<ObjectId, ObjectId>& remap, bool isRoot);
+                             std::vector<std::pair<ObjectId, ObjectId>>& remap, bool isRoot);
   void WakeHierarchy(GameObject& root);
   void WakeComponent(Component& c);
   void RefreshComponentState(Component& c);
@@ -239,7 +239,9 @@ class World {
   std::vector<PendingDestroy> dueScratch;
   // Few systems per world: a short list searched by class tag beats a map.
   std::vector<std::pair<ClassKey, std::unique_ptr<System>>> systems;
-  mutable std::map<std::type_index, Ref<Component>> findCache;
+  // The last FindObjectOfType answer per looked-up class; a few dozen classes, so a short list.
+  mutable std::vector<std::pair<ClassKey, Ref<Component>>> findCache;
+  void RememberFound(ClassKey key, Component* c) const;
   std::vector<std::pair<Phase, System*>> systemOrder;
   std::vector<std::string> buildScenes;
   int activeScene = -1;

@@ -1,6 +1,7 @@
 // Template parts of World, GameObject and Component. Included at the end of World.h.
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 #include <type_traits>
 
@@ -90,9 +91,9 @@ T* World::FindObjectOfType(bool includeInactive) const {
   // Components look each other up when they start (a carried box finds the pool each time it is
   // loaded), so the last answer per class is kept while it still qualifies. When several
   // components qualify, which one is returned is not defined anyway.
-  const std::type_index key(typeid(T));
+  const ClassKey key = ClassKeyOf<T>();
   if (!includeInactive) {
-    auto it = findCache.find(key);
+    auto it = std::find_if(findCache.begin(), findCache.end(), [key](const auto& e) { return e.first == key; });
     if (it != findCache.end()) {
       Component* c = it->second.Get();
       if (c && !c->IsBeingDestroyed() && c->owner && c->owner->activeInHierarchy &&
@@ -107,7 +108,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
       if (auto* t = ComponentCast<T>(c.get())) {
         if (c->IsBeingDestroyed()) continue;
         if (!includeInactive && !c->IsEnabled() && !std::is_same_v<T, Transform>) continue;
-        if (!includeInactive) findCache[key] = Ref<Component>(c.get());
+        if (!includeInactive) RememberFound(key, c.get());
         return t;
       }
     }
