@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -32,56 +36,157 @@ bool Overlaps(const Obb& a, const Obb& b) {
 
 namespace {
 
-// The test of the axis A's edge i x B's edge j, written out per (i, j) so every index is a constant.
-template <int i, int j>
-bool SeparatedByEdges(const glm::vec3& ea, const glm::vec3& eb, const float (&r)[3][3], const float (&absR)[3][3],
-                      const glm::vec3& t) {
-    constexpr int i1 = (i + 1) % 3;
-    constexpr int i2 = (i + 2) % 3;
+// The box/box test and ReachOf work on Lanes: three floats side by side (and a fourth that is
+// never read), SSE registers where the compiler has SSE2, plain floats elsewhere. Lane i of every
+// operation rounds exactly as the same operation on the i-th float would, so the results are the
+// same bit for bit as float-by-float code; the registers only do three at a time.
+#if defined(__SSE2__)
+
+struct Lanes {
+    __m128 m;
+};
+inline Lanes Set(float a, float b, float c) { return {_mm_setr_ps(a, b, c, 0.0f)}; }
+inline Lanes Splat(float a) { return {_mm_set1_ps(a)}; }
+template <int k>
+Lanes SplatLane(Lanes a) {
+    return {_mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(k, k, k, k))};
+}
+inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.m, b.m)}; }
+inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.m, b.m)}; }
+inline Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.m, b.m)}; }
+inline Lanes Abs(Lanes a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.m)}; }
+// glm::abs, which is a >= 0 ? a : -a: unlike std::fabs it keeps -0 and flips the sign of NaN.
+inline Lanes GlmAbs(Lanes a) {
+    const __m128 keep = _mm_cmpge_ps(a.m, _mm_setzero_ps());
+    const __m128 negated = _mm_xor_ps(a.m, _mm_set1_ps(-0.0f));
+    return {_mm_or_ps(_mm_and_ps(keep, a.m), _mm_andnot_ps(keep, negated))};
+}
+// Lane i gets lane (i + 1) % 3, or (i + 2) % 3.
+inline Lanes Next(Lanes a) { return {_mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(3, 0, 2, 1))}; }
+inline Lanes AfterNext(Lanes a) { return {_mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(3, 1, 0, 2))}; }
+// Bit i is set when a > b in lane i.
+inline int Greater(Lanes a, Lanes b) { return _mm_movemask_ps(_mm_cmpgt_ps(a.m, b.m)) & 7; }
+inline glm::vec3 ToVec3(Lanes a) {
+    alignas(16) float v[4];
+    _mm_store_ps(v, a.m);
+    return {v[0], v[1], v[2]};
+}
+// Lane j of out[i] gets lane i of in[j].
+inline void Transpose(const Lanes (&in)[3], Lanes (&out)[3]) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 low01 = _mm_unpacklo_ps(in[0].m, in[1].m);   // in0.0 in1.0 in0.1 in1.1
+    const __m128 high01 = _mm_unpackhi_ps(in[0].m, in[1].m);  // in0.2 in1.2 . .
+    const __m128 low2 = _mm_unpacklo_ps(in[2].m, zero);       // in2.0 0 in2.1 0
+    const __m128 high2 = _mm_unpackhi_ps(in[2].m, zero);      // in2.2 0 . .
+    out[0].m = _mm_movelh_ps(low01, low2);
+    out[1].m = _mm_movehl_ps(low2, low01);
+    out[2].m = _mm_movelh_ps(high01, high2);
+}
+
+#else
+
+struct Lanes {
+    float v[3];
+};
+inline Lanes Set(float a, float b, float c) { return {{a, b, c}}; }
+inline Lanes Splat(float a) { return {{a, a, a}}; }
+template <int k>
+Lanes SplatLane(Lanes a) {
+    return Splat(a.v[k]);
+}
+template <class F>
+Lanes Each(Lanes a, Lanes b, F f) {
+    return {{f(a.v[0], b.v[0]), f(a.v[1], b.v[1]), f(a.v[2], b.v[2])}};
+}
+inline Lanes operator+(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x + y; }); }
+inline Lanes operator-(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x - y; }); }
+inline Lanes operator*(Lanes a, Lanes b) { return Each(a, b, [](float x, float y) { return x * y; }); }
+inline Lanes Abs(Lanes a) { return {{std::fabs(a.v[0]), std::fabs(a.v[1]), std::fabs(a.v[2])}}; }
+inline Lanes GlmAbs(Lanes a) { return {{glm::abs(a.v[0]), glm::abs(a.v[1]), glm::abs(a.v[2])}}; }
+inline Lanes Next(Lanes a) { return {{a.v[1], a.v[2], a.v[0]}}; }
+inline Lanes AfterNext(Lanes a) { return {{a.v[2], a.v[0], a.v[1]}}; }
+inline int Greater(Lanes a, Lanes b) {
+    return (a.v[0] > b.v[0] ? 1 : 0) | (a.v[1] > b.v[1] ? 2 : 0) | (a.v[2] > b.v[2] ? 4 : 0);
+}
+inline glm::vec3 ToVec3(Lanes a) { return {a.v[0], a.v[1], a.v[2]}; }
+inline void Transpose(const Lanes (&in)[3], Lanes (&out)[3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i].v[j] = in[j].v[i];
+}
+
+#endif
+
+inline Lanes Set(const glm::vec3& v) { return Set(v.x, v.y, v.z); }
+
+// r[i][j] is the cosine between A's axis i and B's axis j (their dot product), absR[i][j] its
+// absolute value plus the slack, t the offset of B's center in A's frame.
+struct Cosines {
+    Lanes column[3], absColumn[3];  // column[j], lane i: r[i][j], absR[i][j]
+    Lanes row[3], absRow[3];        // row[i], lane j: r[i][j], absR[i][j]
+};
+
+// The axes A's edge i x B's edge j, lane i, with i1 = (i + 1) % 3, i2 = (i + 2) % 3 and j1, j2 alike
+// (a template per j keeps every index a constant):
+//   |t[i2] r[i1][j] - t[i1] r[i2][j]|
+//   > (ea[i1] absR[i2][j] + ea[i2] absR[i1][j]) + (eb[j1] absR[i][j2] + eb[j2] absR[i][j1]).
+template <int j>
+int SeparatedByEdges(const Cosines& c, Lanes ea1, Lanes ea2, const glm::vec3& eb, Lanes t1, Lanes t2) {
     constexpr int j1 = (j + 1) % 3;
     constexpr int j2 = (j + 2) % 3;
-    const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
-    const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-    const float distance = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-    return std::fabs(distance) > ra + rb;
+    const Lanes ra = ea1 * AfterNext(c.absColumn[j]) + ea2 * Next(c.absColumn[j]);
+    const Lanes rb = Splat(eb[j1]) * c.absColumn[j2] + Splat(eb[j2]) * c.absColumn[j1];
+    const Lanes distance = t2 * Next(c.column[j]) - t1 * AfterNext(c.column[j]);
+    return Greater(Abs(distance), ra + rb);
 }
 
 }  // namespace
 
+// Every separation test is worked out, in lanes, exactly as its float formula reads in the
+// comments; the tests have no side effects, so doing them all gives what stopping at the first
+// separating axis would.
 bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
     const glm::mat3& axesA = a.axes;
     const glm::mat3& axesB = b.axes;
     const glm::vec3& ea = a.halfExtents;
     const glm::vec3& eb = b.halfExtents;
 
-    float r[3][3];     // r[i][j]: cosine between A's axis i and B's axis j
-    float absR[3][3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(axesA[i], axesB[j]);
-            absR[i][j] = std::fabs(r[i][j]) + kAxisSlack;
-        }
-    }
+    // One coordinate of A's three axes, across the lanes.
+    const Lanes ax = Set(axesA[0].x, axesA[1].x, axesA[2].x);
+    const Lanes ay = Set(axesA[0].y, axesA[1].y, axesA[2].y);
+    const Lanes az = Set(axesA[0].z, axesA[1].z, axesA[2].z);
+    // r[i][j] = dot(axesA[i], axesB[j]), summed x, then y, then z; the rows are the same values.
+    Cosines c;
+    const Lanes slack = Splat(kAxisSlack);
+    auto fill = [&](int j) {
+        c.column[j] = ax * Splat(axesB[j].x) + ay * Splat(axesB[j].y) + az * Splat(axesB[j].z);
+        c.absColumn[j] = Abs(c.column[j]) + slack;
+    };
+    fill(0);
+    fill(1);
+    fill(2);
+    Transpose(c.column, c.row);
+    c.absRow[0] = Abs(c.row[0]) + slack;
+    c.absRow[1] = Abs(c.row[1]) + slack;
+    c.absRow[2] = Abs(c.row[2]) + slack;
     const glm::vec3 offset = b.center - a.center;
-    const glm::vec3 t(glm::dot(offset, axesA[0]), glm::dot(offset, axesA[1]), glm::dot(offset, axesA[2]));
+    // Lane i: t[i] = dot(offset, axesA[i]).
+    const Lanes t = ax * Splat(offset.x) + ay * Splat(offset.y) + az * Splat(offset.z);
+    const Lanes ea3 = Set(ea);
 
-    // A's face normals.
-    for (int i = 0; i < 3; ++i) {
-        const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-        if (std::fabs(t[i]) > ea[i] + rb) return false;
-    }
-    // B's face normals.
-    for (int j = 0; j < 3; ++j) {
-        const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
-        const float distance = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        if (std::fabs(distance) > ra + eb[j]) return false;
-    }
-    // Cross products of one edge direction from each box, in the order i, then j.
-    return !(SeparatedByEdges<0, 0>(ea, eb, r, absR, t) || SeparatedByEdges<0, 1>(ea, eb, r, absR, t) ||
-             SeparatedByEdges<0, 2>(ea, eb, r, absR, t) || SeparatedByEdges<1, 0>(ea, eb, r, absR, t) ||
-             SeparatedByEdges<1, 1>(ea, eb, r, absR, t) || SeparatedByEdges<1, 2>(ea, eb, r, absR, t) ||
-             SeparatedByEdges<2, 0>(ea, eb, r, absR, t) || SeparatedByEdges<2, 1>(ea, eb, r, absR, t) ||
-             SeparatedByEdges<2, 2>(ea, eb, r, absR, t));
+    // A's face normals, lane i: |t[i]| > ea[i] + (eb[0] absR[i][0] + eb[1] absR[i][1] + eb[2] absR[i][2]).
+    const Lanes rbFaces = Splat(eb.x) * c.absColumn[0] + Splat(eb.y) * c.absColumn[1] + Splat(eb.z) * c.absColumn[2];
+    int separated = Greater(Abs(t), ea3 + rbFaces);
+    // B's face normals, lane j: |t[0] r[0][j] + t[1] r[1][j] + t[2] r[2][j]|
+    //   > (ea[0] absR[0][j] + ea[1] absR[1][j] + ea[2] absR[2][j]) + eb[j].
+    const Lanes raFaces = Splat(ea.x) * c.absRow[0] + Splat(ea.y) * c.absRow[1] + Splat(ea.z) * c.absRow[2];
+    const Lanes distances = SplatLane<0>(t) * c.row[0] + SplatLane<1>(t) * c.row[1] + SplatLane<2>(t) * c.row[2];
+    separated |= Greater(Abs(distances), raFaces + Set(eb));
+    // Cross products of one edge direction from each box.
+    const Lanes ea1 = Next(ea3), ea2 = AfterNext(ea3);
+    const Lanes t1 = Next(t), t2 = AfterNext(t);
+    separated |= SeparatedByEdges<0>(c, ea1, ea2, eb, t1, t2) | SeparatedByEdges<1>(c, ea1, ea2, eb, t1, t2) |
+                 SeparatedByEdges<2>(c, ea1, ea2, eb, t1, t2);
+    return separated == 0;
 }
 
 glm::vec3 ClosestPoint(const Obb& box, glm::vec3 point) {
@@ -111,10 +216,16 @@ bool Overlaps(const Sphere& a, const Sphere& b) {
 Aabb Bounds(const Obb& box) { return Bounds(AxesOf(box)); }
 
 Aabb Bounds(const ObbAxes& box) {
+    const glm::vec3 reach = ReachOf(box);
+    return {box.center - reach, box.center + reach};
+}
+
+// |axes[0]| e.x + |axes[1]| e.y + |axes[2]| e.z coordinate by coordinate, with glm's abs.
+glm::vec3 ReachOf(const ObbAxes& box) {
     const glm::mat3& axes = box.axes;
     const glm::vec3& e = box.halfExtents;
-    const glm::vec3 reach = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
-    return {box.center - reach, box.center + reach};
+    return ToVec3(GlmAbs(Set(axes[0])) * Splat(e.x) + GlmAbs(Set(axes[1])) * Splat(e.y) +
+                  GlmAbs(Set(axes[2])) * Splat(e.z));
 }
 
 Aabb Bounds(const Sphere& sphere) {

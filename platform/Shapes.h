@@ -58,9 +58,11 @@ inline bool Overlaps(const Aabb& a, const Aabb& b) {
            a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
-// Smallest axis-aligned box containing the shape.
+// Smallest axis-aligned box containing the shape. Bounds of an ObbAxes are its center minus and
+// plus ReachOf(box), which depends only on the axes and extents: a box that only moved keeps it.
 Aabb Bounds(const Obb& box);
 Aabb Bounds(const ObbAxes& box);
+glm::vec3 ReachOf(const ObbAxes& box);
 Aabb Bounds(const Sphere& sphere);
 
 // Point tests; points on the surface are inside.

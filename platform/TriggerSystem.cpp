@@ -4,7 +4,9 @@
 // A step only redoes work for what changed. An entry whose collider kept its transform (by
 // Transform::WorldStamp), center, size and trigger flag keeps its volume, and a pair of two such
 // entries keeps last step's answer: the exact tests are pure functions of the two volumes, always
-// called in the same argument order (see Visit), so the answer could not differ.
+// called in the same argument order (see Test), so the answer could not differ. Which pairs get
+// tested only has to include every pair whose bounds meet; the grid, the kept query results and
+// the list of triggers are ways to find those, and none of them changes an answer.
 #include "platform/TriggerSystem.h"
 
 #include <algorithm>
@@ -12,10 +14,12 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/BoxCollider.h"
 #include "platform/GameObject.h"
 #include "platform/SphereCollider.h"
+#include "platform/Transform.h"
 
 namespace engine {
 
@@ -28,13 +32,17 @@ constexpr std::int64_t kMaxCellsPerEntry = 64;
 constexpr float kCellLimit = 1 << 30;
 // The cells are this many times the median footprint of the volumes when the grid is built.
 constexpr float kCellsPerMedianSize = 2.0f;
+// A plain collider looks this many cell sizes past its bounds for triggers, so that its next
+// steps can reuse what it found (see LookAround). Fast cargo crosses a cell in a few steps.
+constexpr float kNearRoom = 1.0f;
 // Dead entries are dropped once they are this share of all entries (or more).
 constexpr std::size_t kCompactDivisor = 8;
 
-bool IsFinite(const Aabb& b) {
-  for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(b.min[i]) || !std::isfinite(b.max[i])) return false;
-  return true;
+inline bool IsFinite(const Aabb& b) {
+  // v - v is zero for a finite v and NaN for an infinite one or NaN, and NaN spreads through sums.
+  const float zero = ((b.min.x - b.min.x) + (b.min.y - b.min.y) + (b.min.z - b.min.z)) +
+                     ((b.max.x - b.max.x) + (b.max.y - b.max.y) + (b.max.z - b.max.z));
+  return zero == 0.0f;
 }
 
 template <class T>
@@ -70,6 +78,21 @@ std::size_t HashOf(std::uint64_t key, std::size_t mask) {
 template <class Range>
 std::int64_t CellCount(const Range& r) {
   return (std::int64_t{r.x1} - r.x0 + 1) * (std::int64_t{r.z1} - r.z0 + 1);
+}
+
+// Classes that keep Component's empty trigger callbacks. A call to one of those changes nothing,
+// so delivery does not list them; their tags are exact, so a subclass is listed as usual.
+template <class T>
+constexpr bool kHasNoTriggerCallbacks = std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> &&
+                                        std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> &&
+                                        std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+static_assert(kHasNoTriggerCallbacks<Transform> && kHasNoTriggerCallbacks<BoxCollider> &&
+                  kHasNoTriggerCallbacks<SphereCollider>,
+              "a class that overrides a trigger callback must not be skipped by delivery");
+
+bool HasNoTriggerCallbacks(const Component& c) {
+  const ClassKey k = c.ConcreteClass();
+  return k == ClassKeyOf<Transform>() || k == ClassKeyOf<BoxCollider>() || k == ClassKeyOf<SphereCollider>();
 }
 
 }  // namespace
@@ -146,9 +169,9 @@ void TriggerSystem::Run(World& world, Phase phase) {
 
 void TriggerSystem::RefreshEntries() {
   dirty.clear();
-  // This loop sees every registered collider every step, so the common case (a volume that stays
-  // where it was) is decided here without a call. Refresh() may run game code (a custom
-  // WorldShape) that registers colliders: the vector is looked up again after it.
+  // This loop sees every registered collider every step, so the common cases (a volume that stays
+  // where it was, a built-in one whose object moved) are decided here. Refresh() may run game code
+  // (a custom WorldShape) that registers colliders: the vector is looked up again after it.
   Entry* data = entries.data();
   std::size_t count = entries.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -160,6 +183,7 @@ void TriggerSystem::RefreshEntries() {
     if (!c || c->IsBeingDestroyed() || !c->IsEnabled() || !o->IsActiveInHierarchy() || o->IsTemplate() ||
         o->IsBeingDestroyed()) {
       GridRemove(static_cast<std::uint32_t>(i));
+      if (e.state != State::Out && e.trigger) ++triggerVersion;
       e.state = State::Out;
       if (!c) {
         e.dead = true;
@@ -176,8 +200,12 @@ void TriggerSystem::RefreshEntries() {
           break;
         case Collider::Builtin::None: break;
       }
-      if (same && e.stamp == o->GetTransform().WorldStamp()) {
-        e.state = State::Clean;
+      if (same) {
+        const std::uint64_t stamp = o->GetTransform().WorldStamp();
+        if (stamp == e.stamp)
+          e.state = State::Clean;
+        else
+          Moved(static_cast<std::uint32_t>(i), *c, stamp);
         continue;
       }
     }
@@ -213,39 +241,101 @@ void TriggerSystem::Refresh(std::uint32_t index, Collider& c) {
     e.extent = extent;
     if (!e.hasShape || !SameShape(v.shape, shape)) {
       e.hasShape = true;
-      v.shape = shape;
-      if (shape.kind == ColliderShape::Kind::Box) {
-        v.frame = AxesOf(shape.box);
-        v.bounds = Bounds(v.frame);
-      } else {
-        v.bounds = Bounds(shape);
-      }
-      v.finite = IsFinite(v.bounds);
+      SetShape(v, shape);
       changed = true;
     }
   }
-  entries[index].state = changed ? State::Dirty : State::Clean;
-  if (changed) {
-    dirty.push_back(index);
-    PlaceInGrid(index);
+  if (changed)
+    MarkDirty(index);
+  else
+    entries[index].state = State::Clean;
+}
+
+void TriggerSystem::Moved(std::uint32_t index, Collider& c, std::uint64_t stamp) {
+  entries[index].stamp = stamp;
+  Volume& v = volumes[index];
+  if (c.builtin == Collider::Builtin::Box) {
+    const Obb box = static_cast<const BoxCollider&>(c).WorldBox();
+    Obb& kept = v.shape.box;
+    if (SameBits(box.rotation, kept.rotation) && SameBits(box.halfExtents, kept.halfExtents)) {
+      if (SameBits(box.center, kept.center)) {
+        entries[index].state = State::Clean;
+        return;
+      }
+      // Moved without turning or scaling: AxesOf and ReachOf would give what they gave before,
+      // so only the center and the bounds around it change.
+      kept.center = box.center;
+      v.frame.center = box.center;
+      v.bounds = Aabb{box.center - v.reach, box.center + v.reach};
+      v.finite = IsFinite(v.bounds);
+    } else {
+      ColliderShape shape;
+      shape.kind = ColliderShape::Kind::Box;
+      shape.box = box;
+      SetShape(v, shape);
+    }
+  } else {
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Sphere;
+    shape.sphere = static_cast<const SphereCollider&>(c).WorldSphere();
+    if (SameShape(v.shape, shape)) {
+      entries[index].state = State::Clean;
+      return;
+    }
+    SetShape(v, shape);
+  }
+  MarkDirty(index);
+}
+
+void TriggerSystem::SetShape(Volume& v, const ColliderShape& shape) {
+  v.shape = shape;
+  if (shape.kind == ColliderShape::Kind::Box) {
+    v.frame = AxesOf(shape.box);
+    v.reach = ReachOf(v.frame);
+    v.bounds = Aabb{v.frame.center - v.reach, v.frame.center + v.reach};
+  } else {
+    v.bounds = Bounds(shape);
+  }
+  v.finite = IsFinite(v.bounds);
+}
+
+inline void TriggerSystem::PlaceInGrid(std::uint32_t index) {
+  if (cellSize == 0) return;  // the grid is built after this pass
+  Volume& v = volumes[index];
+  // A volume that touches nothing must not be listed, whatever kind it is.
+  if (entries[index].trigger || !v.finite) {
+    Place(index);
+  } else if (!v.unplaced) {
+    v.unplaced = true;
+    unplaced.push_back(index);
   }
 }
 
-void TriggerSystem::PlaceInGrid(std::uint32_t index) {
-  Volume& v = volumes[index];
-  if (!v.finite) {
-    if (v.inGrid || v.oversized) GridRemove(index);
-    return;
-  }
-  if (cellSize == 0) return;  // the grid is built after this pass
-  const CellRange r = RangeOf(v.bounds);
-  if (v.inGrid && r == v.cells) return;
-  if (v.oversized && CellCount(r) > kMaxCellsPerEntry) return;
-  if (v.inGrid || v.oversized) GridRemove(index);
-  GridInsert(index);
+inline void TriggerSystem::MarkDirty(std::uint32_t index) {
+  if (entries[index].trigger) ++triggerVersion;
+  entries[index].state = State::Dirty;
+  dirty.push_back(index);
+  PlaceInGrid(index);
 }
 
 // --- which pairs overlap -------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline void TriggerSystem::Test(std::uint32_t self, std::uint32_t other) {
+  const Entry& oe = entries[other];
+  if (oe.state == State::Dirty && other < self) return;
+  if (!entries[self].trigger && !oe.trigger) return;
+  const Volume& s = volumes[self];
+  const Volume& o = volumes[other];
+  if (!Overlaps(s.bounds, o.bounds)) return;
+  // The argument order of a sweep along x: smaller bounds.min.x first, ties by number. Box/box
+  // rounding depends on it, and a kept answer must be the one a fresh test would give.
+  const bool selfFirst = s.bounds.min.x != o.bounds.min.x ? s.bounds.min.x < o.bounds.min.x : self < other;
+  const Volume& first = selfFirst ? s : o;
+  const Volume& second = selfFirst ? o : s;
+  const bool boxes = first.shape.kind == ColliderShape::Kind::Box && second.shape.kind == ColliderShape::Kind::Box;
+  if (boxes ? Overlaps(first.frame, second.frame) : Overlaps(first.shape, second.shape))
+    fresh.push_back(PairOf(self, other));
+}
 
 void TriggerSystem::FindOverlaps() {
   // Pairs of two clean entries: exactly last step's answer.
@@ -257,25 +347,15 @@ void TriggerSystem::FindOverlaps() {
   // belongs to the query of the one with the smaller index.
   fresh.clear();
   for (std::uint32_t d : dirty) {
-    const Volume& self = volumes[d];
-    if (!self.finite) continue;
-    if (++queryStamp == 0) {
-      for (Volume& v : volumes) v.seen = 0;
-      queryStamp = 1;
+    const Volume& v = volumes[d];
+    if (!v.finite) continue;
+    // The usual case, kept out of Query: a plain collider that has not left the area it looked at.
+    if (!entries[d].trigger && v.nearVersion == triggerVersion && v.bounds.min.x >= v.nearArea[0] &&
+        v.bounds.min.z >= v.nearArea[1] && v.bounds.max.x <= v.nearArea[2] && v.bounds.max.z <= v.nearArea[3]) {
+      for (std::size_t k = 0; k < v.nearCount; ++k) Test(d, v.near[k]);
+    } else {
+      Query(d);
     }
-    if (self.oversized) {
-      for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].state != State::Out && volumes[i].finite) Visit(d, static_cast<std::uint32_t>(i));
-      continue;
-    }
-    const CellRange& r = self.cells;
-    for (std::int32_t x = r.x0; x <= r.x1; ++x)
-      for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-        const std::uint32_t* slot = FindSlot(CellKey(x, z));
-        if (!slot || *slot == 0) continue;
-        for (std::uint32_t other : cells[*slot - 1].members) Visit(d, other);
-      }
-    for (std::uint32_t other : oversized) Visit(d, other);
   }
   if (fresh.empty()) return;
   std::sort(fresh.begin(), fresh.end());
@@ -284,24 +364,111 @@ void TriggerSystem::FindOverlaps() {
   std::inplace_merge(found.begin(), found.begin() + middle, found.end());
 }
 
-void TriggerSystem::Visit(std::uint32_t self, std::uint32_t other) {
-  if (other == self) return;
-  Volume& o = volumes[other];
-  if (o.seen == queryStamp) return;
-  o.seen = queryStamp;
-  const Entry& oe = entries[other];
-  if (oe.state == State::Dirty && other < self) return;
-  if (!entries[self].trigger && !oe.trigger) return;
-  const Volume& s = volumes[self];
-  if (!Overlaps(s.bounds, o.bounds)) return;
-  // The argument order of a sweep along x: smaller bounds.min.x first, ties by number. Box/box
-  // rounding depends on it, and a kept answer must be the one a fresh test would give.
-  const bool selfFirst = s.bounds.min.x != o.bounds.min.x ? s.bounds.min.x < o.bounds.min.x : self < other;
-  const Volume& first = selfFirst ? s : o;
-  const Volume& second = selfFirst ? o : s;
-  const bool boxes = first.shape.kind == ColliderShape::Kind::Box && second.shape.kind == ColliderShape::Kind::Box;
-  if (boxes ? Overlaps(first.frame, second.frame) : Overlaps(first.shape, second.shape))
-    fresh.push_back(PairOf(self, other));
+void TriggerSystem::Query(std::uint32_t self) {
+  Volume& v = volumes[self];
+  const std::uint32_t* others;
+  std::size_t count;
+  if (entries[self].trigger) {
+    // A trigger may pair with any collider, so every listing must be current.
+    if (!unplaced.empty()) PlaceUnplaced();
+    Gather(self, v.bounds, true);
+    others = candidates.data();
+    count = candidates.size();
+  } else {
+    // A plain collider looks for triggers only, and has left the area it looked at before.
+    LookAround(self);
+    if (v.nearVersion != 0) {
+      others = v.near;
+      count = v.nearCount;
+    } else {
+      others = candidates.data();
+      count = candidates.size();
+    }
+  }
+  for (std::size_t k = 0; k < count; ++k) Test(self, others[k]);
+}
+
+// A plain collider looks around its bounds with some room to move, and keeps the triggers that
+// reach into that area: while its bounds stay inside the area and no trigger changed, those are
+// the only ones its bounds can meet. They are in `candidates`; when there are too many to keep,
+// nothing is kept.
+void TriggerSystem::LookAround(std::uint32_t self) {
+  Volume& v = volumes[self];
+  const float room = kNearRoom * cellSize;
+  Aabb area = v.bounds;
+  area.min.x -= room;
+  area.min.z -= room;
+  area.max.x += room;
+  area.max.z += room;
+  auto reaches = [&area](float x0, float z0, float x1, float z1) {
+    return x1 >= area.min.x && x0 <= area.max.x && z1 >= area.min.z && z0 <= area.max.z;
+  };
+  if (triggersAt != triggerVersion) {
+    triggers.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Aabb& t = volumes[i].bounds;
+      if (entries[i].state != State::Out && entries[i].trigger && volumes[i].finite)
+        triggers.push_back({t.min.x, t.min.z, t.max.x, t.max.z, static_cast<std::uint32_t>(i)});
+    }
+    triggersAt = triggerVersion;
+  }
+  if (triggers.size() <= kFewTriggers) {
+    candidates.clear();
+    for (const TriggerArea& t : triggers)
+      if (reaches(t.x0, t.z0, t.x1, t.z1)) candidates.push_back(t.index);
+  } else {
+    Gather(self, area, false);
+    std::size_t kept = 0;
+    for (std::uint32_t other : candidates) {
+      const Aabb& o = volumes[other].bounds;
+      if (entries[other].trigger && reaches(o.min.x, o.min.z, o.max.x, o.max.z)) candidates[kept++] = other;
+    }
+    candidates.resize(kept);
+  }
+  v.nearArea[0] = area.min.x;
+  v.nearArea[1] = area.min.z;
+  v.nearArea[2] = area.max.x;
+  v.nearArea[3] = area.max.z;
+  if (candidates.size() > kNearMax) {
+    v.nearVersion = 0;
+    return;
+  }
+  v.nearVersion = triggerVersion;
+  v.nearCount = static_cast<std::uint8_t>(candidates.size());
+  std::copy(candidates.begin(), candidates.end(), v.near);
+}
+
+// Fills `candidates` with every other entry listed in the cells of `area` or in `oversized`, once
+// each; only the trigger lists unless `withPlain`. An area of too many cells gets all entries.
+void TriggerSystem::Gather(std::uint32_t self, const Aabb& area, bool withPlain) {
+  candidates.clear();
+  if (++queryStamp == 0) {
+    for (Volume& v : volumes) v.seen = 0;
+    queryStamp = 1;
+  }
+  volumes[self].seen = queryStamp;
+  auto add = [this](std::uint32_t other) {
+    Volume& o = volumes[other];
+    if (o.seen == queryStamp) return;
+    o.seen = queryStamp;
+    candidates.push_back(other);
+  };
+  const CellRange r = RangeOf(area);
+  if (CellCount(r) > kMaxCellsPerEntry) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].state != State::Out && volumes[i].finite) add(static_cast<std::uint32_t>(i));
+    return;
+  }
+  for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+      const std::uint32_t* slot = FindSlot(CellKey(x, z));
+      if (!slot || *slot == 0) continue;
+      const Cell& cell = cells[*slot - 1];
+      for (std::uint32_t other : cell.triggers) add(other);
+      if (withPlain)
+        for (std::uint32_t other : cell.plain) add(other);
+    }
+  for (std::uint32_t other : oversized) add(other);
 }
 
 void TriggerSystem::DiffWithLastStep() {
@@ -334,6 +501,9 @@ void TriggerSystem::DiffWithLastStep() {
 
 void TriggerSystem::CompactEntries() {
   if (deadCount == 0 || deadCount * kCompactDivisor < entries.size()) return;
+  // A dead entry is listed nowhere any more, so it has nothing left to place either.
+  unplaced.erase(std::remove_if(unplaced.begin(), unplaced.end(), [this](std::uint32_t i) { return entries[i].dead; }),
+                 unplaced.end());
   remap.assign(entries.size(), 0);
   std::uint32_t kept = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -351,9 +521,13 @@ void TriggerSystem::CompactEntries() {
   // Dead entries are in no pair, cell or list, and the order is kept, so pairs stay sorted.
   for (std::uint64_t& p : pairs) p = (std::uint64_t{remap[p >> 32]} << 32) | remap[p & 0xFFFFFFFFu];
   for (std::size_t slot = 0; slot < table.size(); ++slot)
-    if (table[slot] != 0)
-      for (std::uint32_t& m : cells[table[slot] - 1].members) m = remap[m];
+    if (table[slot] != 0) {
+      for (std::uint32_t& m : cells[table[slot] - 1].triggers) m = remap[m];
+      for (std::uint32_t& m : cells[table[slot] - 1].plain) m = remap[m];
+    }
   for (std::uint32_t& m : oversized) m = remap[m];
+  for (std::uint32_t& m : unplaced) m = remap[m];
+  ++triggerVersion;  // the indices kept by queries are stale
 }
 
 // --- the grid ------------------------------------------------------------------------------------
@@ -363,20 +537,47 @@ TriggerSystem::CellRange TriggerSystem::RangeOf(const Aabb& b) const {
                    CellCoordinate(b.max.x, inverseCellSize), CellCoordinate(b.max.z, inverseCellSize)};
 }
 
-void TriggerSystem::GridInsert(std::uint32_t index) {
+void TriggerSystem::Place(std::uint32_t index) {
+  Volume& v = volumes[index];
+  const Entry& e = entries[index];
+  if (e.state == State::Out || !v.finite) {
+    GridRemove(index);
+    return;
+  }
+  const CellRange r = RangeOf(v.bounds);
+  if (v.listedAsTrigger == e.trigger) {
+    if (v.inGrid && r == v.cells) return;
+    if (v.oversized && CellCount(r) > kMaxCellsPerEntry) return;
+  }
+  GridRemove(index);
+  GridInsert(index, r);
+}
+
+void TriggerSystem::PlaceUnplaced() {
+  for (std::uint32_t index : unplaced) {
+    volumes[index].unplaced = false;
+    Place(index);
+  }
+  unplaced.clear();
+}
+
+void TriggerSystem::GridInsert(std::uint32_t index, const CellRange& r) {
   Volume& v = volumes[index];
   ++gridSize;
-  v.cells = RangeOf(v.bounds);
-  if (CellCount(v.cells) > kMaxCellsPerEntry) {
+  v.listedAsTrigger = entries[index].trigger;
+  if (CellCount(r) > kMaxCellsPerEntry) {
     v.oversized = true;
     v.cells = CellRange{};
     oversized.push_back(index);
     return;
   }
   v.inGrid = true;
-  const CellRange r = v.cells;
+  v.cells = r;
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
-    for (std::int32_t z = r.z0; z <= r.z1; ++z) CellAt(CellKey(x, z)).members.push_back(index);
+    for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+      Cell& cell = CellAt(CellKey(x, z));
+      (v.listedAsTrigger ? cell.triggers : cell.plain).push_back(index);
+    }
 }
 
 void TriggerSystem::GridRemove(std::uint32_t index) {
@@ -396,24 +597,28 @@ void TriggerSystem::GridRemove(std::uint32_t index) {
   for (std::int32_t x = r.x0; x <= r.x1; ++x)
     for (std::int32_t z = r.z0; z <= r.z1; ++z) {
       const std::uint64_t key = CellKey(x, z);
-      std::vector<std::uint32_t>& members = cells[*FindSlot(key) - 1].members;
+      Cell& cell = cells[*FindSlot(key) - 1];
+      std::vector<std::uint32_t>& members = v.listedAsTrigger ? cell.triggers : cell.plain;
       auto it = std::find(members.begin(), members.end(), index);
       *it = members.back();
       members.pop_back();
-      if (members.empty()) DropCell(key);
+      if (cell.triggers.empty() && cell.plain.empty()) DropCell(key);
     }
 }
 
 void TriggerSystem::RebuildGrid() {
   for (std::uint32_t& slot : table)
     if (slot != 0) {
-      cells[slot - 1].members.clear();
+      cells[slot - 1].triggers.clear();
+      cells[slot - 1].plain.clear();
       freeCells.push_back(slot - 1);
       slot = 0;
     }
   cellsInUse = 0;
   oversized.clear();
   gridSize = 0;
+  for (std::uint32_t index : unplaced) volumes[index].unplaced = false;
+  unplaced.clear();
   extents.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Volume& v = volumes[i];
@@ -431,7 +636,8 @@ void TriggerSystem::RebuildGrid() {
   cellSize = size;
   inverseCellSize = 1.0f / size;
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].state != State::Out && volumes[i].finite) GridInsert(static_cast<std::uint32_t>(i));
+    if (entries[i].state != State::Out && volumes[i].finite)
+      GridInsert(static_cast<std::uint32_t>(i), RangeOf(volumes[i].bounds));
   gridSizeAtBuild = gridSize;
   oversizedAtBuild = oversized.size();
   newcomers = 0;
@@ -498,33 +704,62 @@ void TriggerSystem::GrowTable() {
 
 void TriggerSystem::DeliverAll(World& world, const std::vector<Event>& events, EventKind kind) {
   for (const Event& e : events) {
-    Deliver(world, kind, e.low, e.high);
-    Deliver(world, kind, e.high, e.low);
+    Collider* low = e.low.Get();
+    Collider* high = e.high.Get();
+    if (!low || !high) continue;
+    // Only a call can take a collider away, so without one both are still there.
+    if (Deliver(world, kind, e.low, *low, e.high, *high)) {
+      low = e.low.Get();
+      high = e.high.Get();
+      if (!low || !high) continue;
+    }
+    Deliver(world, kind, e.high, *high, e.low, *low);
   }
 }
 
-void TriggerSystem::Deliver(World& world, EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
-  Collider* s = self.Get();
-  if (!s || !other.Valid()) return;
-  // Handles, not pointers: a callback may add components or destroy this very object.
+bool TriggerSystem::Deliver(World& world, EventKind kind, const Ref<Collider>& self, Collider& s,
+                            const Ref<Collider>& other, Collider& o) {
+  // Components whose class has no trigger callbacks (the transform, the colliders) would only get
+  // empty calls, so they are passed over. Until the first call nothing can have changed, so the
+  // components are read in place up to there; the ones after it are held by handles, since that
+  // call may add components or destroy this very object.
+  const auto& components = s.GetGameObject().Components();
+  auto it = components.begin();
+  const auto end = components.end();
+  while (it != end && HasNoTriggerCallbacks(**it)) ++it;
+  if (it == end) return false;
+  Component* first = it->get();
   receivers.clear();
-  for (const auto& c : s->GetGameObject().Components()) receivers.emplace_back(c.get());
+  for (++it; it != end; ++it)
+    if (!HasNoTriggerCallbacks(**it)) receivers.emplace_back(it->get());
+  bool called = false;
+  if (!first->IsBeingDestroyed() && first->IsActiveAndEnabled()) {
+    Call(world, kind, *first, o);
+    called = true;
+  }
   for (const Ref<Component>& r : receivers) {
-    Collider* o = other.Get();
-    if (!o || !self.Valid()) return;
+    Collider* stillOther = called ? other.Get() : &o;
+    if (!stillOther || (called && !self.Valid())) return called;
     Component* c = r.Get();
-    if (!c || c->IsBeingDestroyed() || !c->IsActiveAndEnabled()) continue;
-    switch (kind) {
-      case EventKind::Enter:
-        world.SafeCall("OnTriggerEnter", c, [&] { c->OnTriggerEnter(*o); });
-        break;
-      case EventKind::Stay:
-        world.SafeCall("OnTriggerStay", c, [&] { c->OnTriggerStay(*o); });
-        break;
-      case EventKind::Exit:
-        world.SafeCall("OnTriggerExit", c, [&] { c->OnTriggerExit(*o); });
-        break;
+    if (c && !c->IsBeingDestroyed() && c->IsActiveAndEnabled()) {
+      Call(world, kind, *c, *stillOther);
+      called = true;
     }
+  }
+  return called;
+}
+
+void TriggerSystem::Call(World& world, EventKind kind, Component& c, Collider& other) {
+  switch (kind) {
+    case EventKind::Enter:
+      world.SafeCall("OnTriggerEnter", &c, [&] { c.OnTriggerEnter(other); });
+      break;
+    case EventKind::Stay:
+      world.SafeCall("OnTriggerStay", &c, [&] { c.OnTriggerStay(other); });
+      break;
+    case EventKind::Exit:
+      world.SafeCall("OnTriggerExit", &c, [&] { c.OnTriggerExit(other); });
+      break;
   }
 }
 

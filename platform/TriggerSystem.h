@@ -75,6 +75,8 @@ class TriggerSystem final : public System {
     std::int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     friend bool operator==(const CellRange&, const CellRange&) = default;
   };
+  // Up to this many triggers found by a plain collider's query are kept for its next one.
+  static constexpr std::size_t kNearMax = 6;
   // What every step reads for every registered collider, kept small so the walk over all of
   // them stays in cache; the rest is in Volume, at the same index.
   struct Entry {
@@ -95,20 +97,30 @@ class TriggerSystem final : public System {
     std::uint64_t number = 0;
     Ref<Collider> handle;
     ColliderShape shape;
-    ObbAxes frame;  // shape.box made ready for box/box tests, when shape is a box
+    ObbAxes frame;          // shape.box made ready for box/box tests, when shape is a box
+    glm::vec3 reach{0.0f};  // ReachOf(frame), when shape is a box
     Aabb bounds;
     CellRange cells;
     std::uint32_t seen = 0;  // the last query that looked at it
     bool finite = false;     // bounds are finite: a volume that is not touches nothing
     bool inGrid = false;     // listed in the cells of `cells`
     bool oversized = false;  // listed in `oversized` instead of in cells
+    bool listedAsTrigger = false;  // in the cells' trigger lists (else in their plain lists)
+    bool unplaced = false;         // in `unplaced`: its listing may be out of date
+    // A plain collider's last query: the triggers whose bounds met `nearArea` (in x and z) as of
+    // trigger version `nearVersion` (0: nothing kept).
+    std::uint8_t nearCount = 0;
+    std::uint64_t nearVersion = 0;
+    float nearArea[4] = {};  // x0, z0, x1, z1
+    std::uint32_t near[kNearMax] = {};
   };
   struct Event {
     Ref<Collider> low, high;
   };
+  // Triggers and plain colliders apart: a plain collider's query only looks for triggers.
   struct Cell {
     std::uint64_t key = 0;
-    std::vector<std::uint32_t> members;  // entry indices
+    std::vector<std::uint32_t> triggers, plain;  // entry indices
   };
 
   // A pair is the two entry indices, smaller first, in one number: sorting the numbers sorts the
@@ -120,18 +132,33 @@ class TriggerSystem final : public System {
   void RefreshEntries();
   // The slow part of RefreshEntries: recomputes what may have changed and marks the entry.
   void Refresh(std::uint32_t index, Collider& c);
-  void PlaceInGrid(std::uint32_t index);
+  // RefreshEntries for a built-in collider whose transform is all that may have changed.
+  void Moved(std::uint32_t index, Collider& c, std::uint64_t stamp);
+  static void SetShape(Volume& v, const ColliderShape& shape);
+  void MarkDirty(std::uint32_t index);
   void FindOverlaps();
-  void Visit(std::uint32_t self, std::uint32_t other);
+  void Query(std::uint32_t self);
+  void LookAround(std::uint32_t self);
+  void Gather(std::uint32_t self, const Aabb& area, bool withPlain);
+  void Test(std::uint32_t self, std::uint32_t other);
   void DiffWithLastStep();
   void CompactEntries();
   void DeliverAll(World& world, const std::vector<Event>& events, EventKind kind);
-  void Deliver(World& world, EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other);
+  // Calls self's components with other; both colliders exist when it starts. Says whether it
+  // made a call (after which they may not).
+  bool Deliver(World& world, EventKind kind, const Ref<Collider>& self, Collider& s, const Ref<Collider>& other,
+               Collider& o);
+  static void Call(World& world, EventKind kind, Component& c, Collider& other);
 
   // The broad phase: a hash grid over x and z (the ground plane) holding every candidate with
-  // finite bounds. Only entries whose volume changed are moved in it or query it.
+  // finite bounds. Only entries whose volume changed are moved in it or query it. Plain colliders
+  // only ever pair with triggers, and in a game the triggers mostly stand still while the plain
+  // ones move: a plain collider's listing is brought up to date only before a trigger queries.
   CellRange RangeOf(const Aabb& bounds) const;
-  void GridInsert(std::uint32_t index);
+  void PlaceInGrid(std::uint32_t index);
+  void Place(std::uint32_t index);
+  void PlaceUnplaced();
+  void GridInsert(std::uint32_t index, const CellRange& range);
   void GridRemove(std::uint32_t index);
   void RebuildGrid();
   std::uint32_t* FindSlot(std::uint64_t key);
@@ -155,11 +182,26 @@ class TriggerSystem final : public System {
   std::vector<std::uint32_t> table;        // open addressing: cell index + 1, 0 when empty
   std::size_t cellsInUse = 0;
   std::vector<std::uint32_t> oversized;    // entries too big for the cells, tested by every query
+  std::vector<std::uint32_t> unplaced;     // plain colliders whose listing may be out of date
   std::uint32_t queryStamp = 0;
+  // Grows whenever a trigger's volume changes, a trigger comes or goes, or entries are renumbered,
+  // so that what a query learnt about the triggers can tell whether it still holds.
+  std::uint64_t triggerVersion = 1;
+  // Every trigger that is a candidate with finite bounds, with its bounds in x and z, as of
+  // trigger version `triggersAt`. While there are no more than kFewTriggers, a plain collider
+  // looking around checks each of them, which is cheaper than walking the cells.
+  static constexpr std::size_t kFewTriggers = 32;
+  struct TriggerArea {
+    float x0, z0, x1, z1;
+    std::uint32_t index;
+  };
+  std::vector<TriggerArea> triggers;
+  std::uint64_t triggersAt = 0;
 
   // Scratch kept between steps so a steady scene allocates nothing.
   std::vector<std::uint32_t> dirty;
   std::vector<std::uint64_t> found, fresh;
+  std::vector<std::uint32_t> candidates;
   std::vector<float> extents;
   std::vector<std::uint32_t> remap;
   std::vector<Event> enters, stays, exits;

@@ -63,6 +63,28 @@ TEST(ShapesTest, BoxBoxOverlap) {
     }
 }
 
+TEST(ShapesTest, BoxBoxOverlapWhicheverWayTheCubesAxesAreNumbered) {
+    // Two cubes with crossed ridges, separated (or not) only by the cross product of one edge of
+    // each. Turning a cube a third of a turn about its diagonal leaves the same cube with its
+    // axes renumbered, so the nine ways of numbering both put that axis in each of the nine
+    // edge-pair tests; the answer must not change.
+    const float ridgeGap = 2 * kSqrt2;
+    const glm::quat renumber(0.5f, 0.5f, 0.5f, 0.5f);  // x -> y -> z -> x
+    for (float gap : {ridgeGap + 0.05f, ridgeGap - 0.05f}) {
+        const bool overlaps = gap < ridgeGap;
+        glm::quat turnA = Euler({0, 0, 45});
+        for (int i = 0; i < 3; ++i, turnA = turnA * renumber) {
+            glm::quat turnB = Euler({45, 0, 0});
+            for (int j = 0; j < 3; ++j, turnB = turnB * renumber) {
+                const Obb a{{0, 0, 0}, glm::vec3(1), turnA};
+                const Obb b{{0, gap, 0}, glm::vec3(1), turnB};
+                EXPECT_EQ(engine::Overlaps(a, b), overlaps) << "numberings " << i << ", " << j << ", gap " << gap;
+                EXPECT_EQ(engine::Overlaps(b, a), overlaps) << "numberings " << i << ", " << j << ", gap " << gap;
+            }
+        }
+    }
+}
+
 TEST(ShapesTest, BoxSphereAndSphereSphere) {
     struct Case {
         const char* what;

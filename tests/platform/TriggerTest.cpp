@@ -198,6 +198,8 @@ TEST(TriggerTest, SideThatLeavesIsDroppedWithoutExitAndEntersAgain) {
     GameObject& mover = MakeBody(w, log, "Mover", {0.2f, 0, 0}, Shape::Sphere, 0.5f, false);
     std::string zoneSeen, moverSeen;
     auto step = [&] {
+      // The mover keeps shuffling about inside the zone, so its side is tested every step.
+      mover.GetTransform().SetPosition(mover.GetTransform().GetPosition() + glm::vec3(0.01f, 0, 0));
       log.clear();
       w.Step(kStep);
       zoneSeen += KindFor(log, "Zone");
@@ -288,6 +290,88 @@ TEST(TriggerTest, CallbackThatRemovesTheOtherObject) {
   }
 }
 
+// A box of the game's own that wants to hear of what touches it.
+class TouchBox : public BoxCollider {
+ public:
+  std::vector<Call>* log = nullptr;
+  void OnTriggerEnter(Collider& o) override { log->push_back({'E', GetGameObject().name + "/box", o.GetGameObject().name, &o, -1, -1}); }
+};
+
+// On its first Enter, changes the object it is on.
+class Meddler : public Component {
+ public:
+  enum class Mode { None, RemoveNext, DisableNext, AddRecorder, RemoveOwnCollider, RemoveOther };
+  Mode mode = Mode::None;
+  std::vector<Call>* log = nullptr;
+  void OnTriggerEnter(Collider& other) override {
+    GameObject& o = GetGameObject();
+    const auto& components = o.Components();
+    Component* next = nullptr;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i)
+      if (components[i].get() == this) next = components[i + 1].get();
+    switch (mode) {
+      case Mode::None: break;
+      case Mode::RemoveNext: GetWorld().DestroyImmediate(*next); break;
+      case Mode::DisableNext: next->SetEnabled(false); break;
+      case Mode::AddRecorder: {
+        auto& r = o.AddComponent<Recorder>();
+        r.log = log;
+        r.label = "/added";
+        break;
+      }
+      case Mode::RemoveOwnCollider: GetWorld().DestroyImmediate(*o.GetComponent<Collider>()); break;
+      case Mode::RemoveOther: GetWorld().DestroyImmediate(other.GetGameObject()); break;
+    }
+    mode = Mode::None;
+  }
+};
+
+TEST(TriggerTest, CallbacksThatChangeTheirOwnObject) {
+  using Mode = Meddler::Mode;
+  struct Case {
+    const char* what;
+    Mode mode;
+    std::vector<std::string> firstStep, secondStep;  // self:kind:other
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes: the game's own collider class is called like any component", Mode::None,
+       {"Zone/box:E:Mover", "Zone:E:Mover", "Mover:E:Zone"}, {"Zone:S:Mover", "Mover:S:Zone"}},
+      {"the next component is destroyed at once", Mode::RemoveNext, {"Zone/box:E:Mover", "Mover:E:Zone"},
+       {"Mover:S:Zone"}},
+      {"the next component is disabled", Mode::DisableNext, {"Zone/box:E:Mover", "Mover:E:Zone"}, {"Mover:S:Zone"}},
+      {"a component added now hears from the next step on", Mode::AddRecorder,
+       {"Zone/box:E:Mover", "Zone:E:Mover", "Mover:E:Zone"},
+       {"Zone:S:Mover", "Zone/added:S:Mover", "Mover:S:Zone"}},
+      {"its own collider is destroyed at once: the rest of the pair is skipped", Mode::RemoveOwnCollider,
+       {"Zone/box:E:Mover"}, {}},
+      {"the other side is destroyed at once: the rest of the pair is skipped", Mode::RemoveOther,
+       {"Zone/box:E:Mover"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<Call> log;
+    GameObject& zone = w.CreateObject("Zone");
+    auto& box = zone.AddComponent<TouchBox>();
+    box.isTrigger = true;
+    box.size = glm::vec3(2);
+    box.log = &log;
+    auto& meddler = zone.AddComponent<Meddler>();
+    meddler.mode = k.mode;
+    meddler.log = &log;
+    zone.AddComponent<Recorder>().log = &log;
+    MakeBody(w, log, "Mover", {0.5f, 0, 0}, Shape::Sphere, 0.5f, false);
+    for (const std::vector<std::string>* expected : {&k.firstStep, &k.secondStep}) {
+      log.clear();
+      w.Step(kStep);
+      std::vector<std::string> seen;
+      for (const Call& c : log) seen.push_back(c.self + ":" + c.kind + ":" + c.other);
+      EXPECT_EQ(seen, *expected);
+    }
+    EXPECT_EQ(w.FailureCount(), 0u);
+  }
+}
+
 TEST(TriggerTest, TurnedBoxOnlyEntersWhenTheVolumesMeet) {
   // A 2 x 2 box turned 45 degrees about y: its bounds reach 1.41 along x and z, its corners do not
   // reach the diagonal point (1.1, 0, 1.1).
@@ -347,93 +431,121 @@ TEST(TriggerTest, OverlapSphereAndDump) {
   EXPECT_EQ(ballDump, nlohmann::json::parse(R"({"isTrigger":true,"center":[0,0,0],"radius":0.5})"));
 }
 
+// Scenes of many colliders, stepped while things move, turn, grow, switch off and on and change
+// kind; every step's calls must be what checking every pair gives.
 TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
-  WorldConfig config;
-  config.seed = 7;
-  World w(config);
-  Random& rnd = w.random();
-  std::vector<Call> log;
-  struct Body {
-    GameObject* object;
-    Collider* collider;
-    glm::vec3 velocity{0};
+  struct Case {
+    const char* what;
+    int still, moving;
+    int stillTriggerOneIn;   // a still collider is a trigger one time in this many
+    int movingTriggerOutOf;  // ... a moving one this many times in ten
+    float speed;             // most a moving collider goes per step along x and z
+    int turnOneIn;           // per moving collider and step, a chance to turn (0: never)
+    int changeOneIn;         // per step, a chance of some other change (0: never)
+    int minEnters;           // what the run must have seen to check what it claims
   };
-  std::vector<Body> bodies;
-  auto add = [&](bool moving) {
-    const int index = static_cast<int>(bodies.size());
-    const glm::vec3 pos(rnd.Range(-20.0f, 20.0f), rnd.Range(-1.0f, 1.0f), rnd.Range(-20.0f, 20.0f));
-    const Shape shape = rnd.Range(0, 2) == 0 ? Shape::Box : Shape::Sphere;
-    const bool trigger = moving ? rnd.Range(0, 10) < 7 : rnd.Range(0, 3) == 0;
-    GameObject& o = MakeBody(w, log, "Body" + std::to_string(index), pos, shape, rnd.Range(0.5f, 2.5f), trigger);
-    o.GetTransform().SetEulerAngles({rnd.Range(0.0f, 90.0f), rnd.Range(0.0f, 360.0f), 0});
-    o.GetComponent<Recorder>()->index = index;
-    Body b{&o, o.GetComponent<Collider>()};
-    if (moving) b.velocity = {rnd.Range(-0.4f, 0.4f), 0, rnd.Range(-0.4f, 0.4f)};
-    bodies.push_back(b);
+  const std::vector<Case> cases = {
+      {"mostly still, some moving triggers", 300, 10, 3, 7, 0.4f, 0, 4, 100},
+      {"few still triggers, fast plain colliders that turn", 20, 40, 1, 0, 3.0f, 3, 3, 100},
+      {"many still triggers, plain colliders crossing them", 150, 30, 1, 0, 1.5f, 5, 3, 100},
   };
-  for (int i = 0; i < 300; ++i) add(false);
-  for (int i = 0; i < 10; ++i) add(true);
-
-  std::set<std::pair<int, int>> last;
-  int entersSeen = 0, dropsSeen = 0;
-  const int n = static_cast<int>(bodies.size());
-  for (int step = 0; step < 300; ++step) {
-    for (Body& b : bodies) {
-      if (b.velocity == glm::vec3(0)) continue;
-      glm::vec3 p = b.object->GetTransform().GetPosition() + b.velocity;
-      for (int axis : {0, 2})
-        if (std::abs(p[axis]) > 21) b.velocity[axis] = -b.velocity[axis];
-      b.object->GetTransform().SetPosition(p);
-    }
-    // Now and then something switches off or back on.
-    if (rnd.Range(0, 4) == 0) {
-      Body& b = bodies.at(static_cast<std::size_t>(rnd.Range(0, n)));
-      if (rnd.Range(0, 2) == 0)
-        b.collider->SetEnabled(!b.collider->IsEnabled());
-      else
-        b.object->SetActive(!b.object->IsActiveSelf());
-    }
-
-    auto candidate = [&](int i) { return bodies[static_cast<std::size_t>(i)].collider->IsActiveAndEnabled(); };
-    std::vector<ColliderShape> shapes;
-    for (const Body& b : bodies) shapes.push_back(b.collider->WorldShape());
-    std::set<std::pair<int, int>> now;
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        const auto& a = bodies[static_cast<std::size_t>(i)];
-        const auto& b = bodies[static_cast<std::size_t>(j)];
-        if (candidate(i) && candidate(j) && (a.collider->isTrigger || b.collider->isTrigger) &&
-            Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
-          now.insert({i, j});
-      }
-    std::vector<std::tuple<char, int, int>> expected;
-    auto both = [&](char kind, std::pair<int, int> p) {
-      expected.emplace_back(kind, p.first, p.second);
-      expected.emplace_back(kind, p.second, p.first);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WorldConfig config;
+    config.seed = 7;
+    World w(config);
+    Random& rnd = w.random();
+    std::vector<Call> log;
+    struct Body {
+      GameObject* object;
+      Collider* collider;
+      glm::vec3 velocity{0};
     };
-    for (auto p : now)
-      if (!last.count(p)) both('E', p), ++entersSeen;
-    for (auto p : now)
-      if (last.count(p)) both('S', p);
-    for (auto p : last)
-      if (!now.count(p)) {
-        if (candidate(p.first) && candidate(p.second))
-          both('X', p);
-        else
-          ++dropsSeen;
-      }
-    last = now;
+    std::vector<Body> bodies;
+    auto add = [&](bool moving) {
+      const int index = static_cast<int>(bodies.size());
+      const glm::vec3 pos(rnd.Range(-20.0f, 20.0f), rnd.Range(-1.0f, 1.0f), rnd.Range(-20.0f, 20.0f));
+      const Shape shape = rnd.Range(0, 2) == 0 ? Shape::Box : Shape::Sphere;
+      const bool trigger = moving ? rnd.Range(0, 10) < k.movingTriggerOutOf : rnd.Range(0, k.stillTriggerOneIn) == 0;
+      GameObject& o = MakeBody(w, log, "Body" + std::to_string(index), pos, shape, rnd.Range(0.5f, 2.5f), trigger);
+      o.GetTransform().SetEulerAngles({rnd.Range(0.0f, 90.0f), rnd.Range(0.0f, 360.0f), 0});
+      o.GetComponent<Recorder>()->index = index;
+      Body b{&o, o.GetComponent<Collider>()};
+      if (moving) b.velocity = {rnd.Range(-k.speed, k.speed), 0, rnd.Range(-k.speed, k.speed)};
+      bodies.push_back(b);
+    };
+    for (int i = 0; i < k.still; ++i) add(false);
+    for (int i = 0; i < k.moving; ++i) add(true);
 
-    log.clear();
-    w.Step(kStep);
-    std::vector<std::tuple<char, int, int>> got;
-    for (const Call& c : log) got.emplace_back(c.kind, c.selfIndex, c.otherIndex);
-    ASSERT_EQ(got, expected) << "step " << step;
-    ASSERT_EQ(w.GetSystem<TriggerSystem>().PairCount(), static_cast<int>(now.size()));
+    std::set<std::pair<int, int>> last;
+    int entersSeen = 0, dropsSeen = 0;
+    const int n = static_cast<int>(bodies.size());
+    for (int step = 0; step < 300; ++step) {
+      for (Body& b : bodies) {
+        if (b.velocity == glm::vec3(0)) continue;
+        Transform& t = b.object->GetTransform();
+        glm::vec3 p = t.GetPosition() + b.velocity;
+        for (int axis : {0, 2})
+          if (std::abs(p[axis]) > 21) b.velocity[axis] = -b.velocity[axis];
+        t.SetPosition(p);
+        if (k.turnOneIn > 0 && rnd.Range(0, k.turnOneIn) == 0)
+          t.SetEulerAngles(t.GetEulerAngles() + glm::vec3(0, rnd.Range(-30.0f, 30.0f), 0));
+      }
+      // Now and then something switches off or back on, or changes size, place or kind.
+      if (k.changeOneIn > 0 && rnd.Range(0, k.changeOneIn) == 0) {
+        Body& b = bodies.at(static_cast<std::size_t>(rnd.Range(0, n)));
+        switch (rnd.Range(0, 6)) {
+          case 0: b.collider->SetEnabled(!b.collider->IsEnabled()); break;
+          case 1: b.object->SetActive(!b.object->IsActiveSelf()); break;
+          case 2: b.collider->isTrigger = !b.collider->isTrigger; break;
+          case 3: b.collider->center = {rnd.Range(-1.0f, 1.0f), 0, rnd.Range(-1.0f, 1.0f)}; break;
+          case 4: b.object->GetTransform().SetLocalScale(glm::vec3(rnd.Range(0.5f, 2.0f))); break;
+          default:  // even a still one may be carried off elsewhere
+            b.object->GetTransform().SetPosition({rnd.Range(-20.0f, 20.0f), 0, rnd.Range(-20.0f, 20.0f)});
+        }
+      }
+
+      auto candidate = [&](int i) { return bodies[static_cast<std::size_t>(i)].collider->IsActiveAndEnabled(); };
+      std::vector<ColliderShape> shapes;
+      for (const Body& b : bodies) shapes.push_back(b.collider->WorldShape());
+      std::set<std::pair<int, int>> now;
+      for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+          const auto& a = bodies[static_cast<std::size_t>(i)];
+          const auto& b = bodies[static_cast<std::size_t>(j)];
+          if (candidate(i) && candidate(j) && (a.collider->isTrigger || b.collider->isTrigger) &&
+              Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
+            now.insert({i, j});
+        }
+      std::vector<std::tuple<char, int, int>> expected;
+      auto both = [&](char kind, std::pair<int, int> p) {
+        expected.emplace_back(kind, p.first, p.second);
+        expected.emplace_back(kind, p.second, p.first);
+      };
+      for (auto p : now)
+        if (!last.count(p)) both('E', p), ++entersSeen;
+      for (auto p : now)
+        if (last.count(p)) both('S', p);
+      for (auto p : last)
+        if (!now.count(p)) {
+          if (candidate(p.first) && candidate(p.second))
+            both('X', p);
+          else
+            ++dropsSeen;
+        }
+      last = now;
+
+      log.clear();
+      w.Step(kStep);
+      std::vector<std::tuple<char, int, int>> got;
+      for (const Call& c : log) got.emplace_back(c.kind, c.selfIndex, c.otherIndex);
+      ASSERT_EQ(got, expected) << "step " << step;
+      ASSERT_EQ(w.GetSystem<TriggerSystem>().PairCount(), static_cast<int>(now.size()));
+    }
+    // The run must have exercised what it claims to check.
+    EXPECT_GT(entersSeen, k.minEnters);
+    EXPECT_GT(dropsSeen, 0);
   }
-  // The run must have exercised what it claims to check.
-  EXPECT_GT(entersSeen, 100);
-  EXPECT_GT(dropsSeen, 0);
 }
 
 }  // namespace
