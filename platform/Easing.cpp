@@ -1,40 +1,16 @@
-// The classic Penner easing equations. The ends are pinned to exactly 0 and 1 because several
-// formulas (Expo, Back, Elastic) only come close there in float arithmetic.
+// The out-of-line faces of the easing curves: Evaluate, one function per curve, and the names.
+// The formulas themselves are inline in Easing.h, so every entry point gives the same bits.
 #include "platform/Easing.h"
-
-#include <cmath>
-#include <cstddef>
 
 namespace engine {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kBack = 1.70158f;               // about 10% overshoot
-constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElasticPeriod = 2.0f * kPi / 3.0f;
-constexpr float kBounceScale = 7.5625f;
-constexpr float kBounceSpan = 2.75f;
 
 template <typename Curve>
 float Pinned(float t, Curve curve) {
     if (!(t > 0.0f)) return 0.0f;  // also catches NaN
     if (t >= 1.0f) return 1.0f;
     return curve(t);
-}
-
-float OutBounceRaw(float t) {
-    if (t < 1.0f / kBounceSpan) return kBounceScale * t * t;
-    if (t < 2.0f / kBounceSpan) {
-        t -= 1.5f / kBounceSpan;
-        return kBounceScale * t * t + 0.75f;
-    }
-    if (t < 2.5f / kBounceSpan) {
-        t -= 2.25f / kBounceSpan;
-        return kBounceScale * t * t + 0.9375f;
-    }
-    t -= 2.625f / kBounceSpan;
-    return kBounceScale * t * t + 0.984375f;
 }
 
 struct NamedEase {
@@ -55,96 +31,30 @@ constexpr NamedEase kNames[] = {
 
 }  // namespace
 
-float EaseLinear(float t) {
-    return Pinned(t, [](float x) { return x; });
-}
-float EaseInSine(float t) {
-    return Pinned(t, [](float x) { return 1.0f - std::cos(x * kPi / 2.0f); });
-}
-float EaseOutSine(float t) {
-    return Pinned(t, [](float x) { return std::sin(x * kPi / 2.0f); });
-}
-float EaseInOutSine(float t) {
-    return Pinned(t, [](float x) { return -(std::cos(kPi * x) - 1.0f) / 2.0f; });
-}
-float EaseInQuad(float t) {
-    return Pinned(t, [](float x) { return x * x; });
-}
-float EaseOutQuad(float t) {
-    return Pinned(t, [](float x) { return 1.0f - (1.0f - x) * (1.0f - x); });
-}
-float EaseInOutQuad(float t) {
-    return Pinned(t, [](float x) { return x < 0.5f ? 2.0f * x * x : 1.0f - std::pow(-2.0f * x + 2.0f, 2.0f) / 2.0f; });
-}
-float EaseInCubic(float t) {
-    return Pinned(t, [](float x) { return x * x * x; });
-}
-float EaseOutCubic(float t) {
-    return Pinned(t, [](float x) { return 1.0f - std::pow(1.0f - x, 3.0f); });
-}
-float EaseInOutCubic(float t) {
-    return Pinned(t, [](float x) {
-        return x < 0.5f ? 4.0f * x * x * x : 1.0f - std::pow(-2.0f * x + 2.0f, 3.0f) / 2.0f;
-    });
-}
-float EaseInQuart(float t) {
-    return Pinned(t, [](float x) { return x * x * x * x; });
-}
-float EaseOutQuart(float t) {
-    return Pinned(t, [](float x) { return 1.0f - std::pow(1.0f - x, 4.0f); });
-}
-float EaseInOutQuart(float t) {
-    return Pinned(t, [](float x) {
-        return x < 0.5f ? 8.0f * x * x * x * x : 1.0f - std::pow(-2.0f * x + 2.0f, 4.0f) / 2.0f;
-    });
-}
-float EaseInExpo(float t) {
-    return Pinned(t, [](float x) { return std::pow(2.0f, 10.0f * x - 10.0f); });
-}
-float EaseOutExpo(float t) {
-    return Pinned(t, [](float x) { return 1.0f - std::pow(2.0f, -10.0f * x); });
-}
-float EaseInOutExpo(float t) {
-    return Pinned(t, [](float x) {
-        return x < 0.5f ? std::pow(2.0f, 20.0f * x - 10.0f) / 2.0f : (2.0f - std::pow(2.0f, -20.0f * x + 10.0f)) / 2.0f;
-    });
-}
-float EaseInBack(float t) {
-    return Pinned(t, [](float x) { return (kBack + 1.0f) * x * x * x - kBack * x * x; });
-}
-float EaseOutBack(float t) {
-    return Pinned(t, [](float x) {
-        const float y = x - 1.0f;
-        return 1.0f + (kBack + 1.0f) * y * y * y + kBack * y * y;
-    });
-}
-float EaseInOutBack(float t) {
-    return Pinned(t, [](float x) {
-        if (x < 0.5f) return (std::pow(2.0f * x, 2.0f) * ((kBackInOut + 1.0f) * 2.0f * x - kBackInOut)) / 2.0f;
-        return (std::pow(2.0f * x - 2.0f, 2.0f) * ((kBackInOut + 1.0f) * (x * 2.0f - 2.0f) + kBackInOut) + 2.0f) / 2.0f;
-    });
-}
-float EaseOutBounce(float t) {
-    return Pinned(t, OutBounceRaw);
-}
-float EaseInBounce(float t) {
-    return Pinned(t, [](float x) { return 1.0f - OutBounceRaw(1.0f - x); });
-}
-float EaseInOutBounce(float t) {
-    return Pinned(t, [](float x) {
-        return x < 0.5f ? (1.0f - OutBounceRaw(1.0f - 2.0f * x)) / 2.0f : (1.0f + OutBounceRaw(2.0f * x - 1.0f)) / 2.0f;
-    });
-}
-float EaseInElastic(float t) {
-    return Pinned(t, [](float x) {
-        return -std::pow(2.0f, 10.0f * x - 10.0f) * std::sin((x * 10.0f - 10.75f) * kElasticPeriod);
-    });
-}
-float EaseOutElastic(float t) {
-    return Pinned(t, [](float x) {
-        return std::pow(2.0f, -10.0f * x) * std::sin((x * 10.0f - 0.75f) * kElasticPeriod) + 1.0f;
-    });
-}
+float EaseLinear(float t) { return Pinned(t, easing::Linear); }
+float EaseInSine(float t) { return Pinned(t, easing::InSine); }
+float EaseOutSine(float t) { return Pinned(t, easing::OutSine); }
+float EaseInOutSine(float t) { return Pinned(t, easing::InOutSine); }
+float EaseInQuad(float t) { return Pinned(t, easing::InQuad); }
+float EaseOutQuad(float t) { return Pinned(t, easing::OutQuad); }
+float EaseInOutQuad(float t) { return Pinned(t, easing::InOutQuad); }
+float EaseInCubic(float t) { return Pinned(t, easing::InCubic); }
+float EaseOutCubic(float t) { return Pinned(t, easing::OutCubic); }
+float EaseInOutCubic(float t) { return Pinned(t, easing::InOutCubic); }
+float EaseInQuart(float t) { return Pinned(t, easing::InQuart); }
+float EaseOutQuart(float t) { return Pinned(t, easing::OutQuart); }
+float EaseInOutQuart(float t) { return Pinned(t, easing::InOutQuart); }
+float EaseInExpo(float t) { return Pinned(t, easing::InExpo); }
+float EaseOutExpo(float t) { return Pinned(t, easing::OutExpo); }
+float EaseInOutExpo(float t) { return Pinned(t, easing::InOutExpo); }
+float EaseInBack(float t) { return Pinned(t, easing::InBack); }
+float EaseOutBack(float t) { return Pinned(t, easing::OutBack); }
+float EaseInOutBack(float t) { return Pinned(t, easing::InOutBack); }
+float EaseOutBounce(float t) { return Pinned(t, easing::OutBounce); }
+float EaseInBounce(float t) { return Pinned(t, easing::InBounce); }
+float EaseInOutBounce(float t) { return Pinned(t, easing::InOutBounce); }
+float EaseInElastic(float t) { return Pinned(t, easing::InElastic); }
+float EaseOutElastic(float t) { return Pinned(t, easing::OutElastic); }
 
 float Evaluate(Ease ease, float t) {
     switch (ease) {

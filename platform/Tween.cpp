@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
-#include "platform/MathUtil.h"
 #include "platform/StateDump.h"
 
 namespace engine {
@@ -20,12 +26,63 @@ namespace {
 
 constexpr float kSlack = 1e-6f;
 
+// Floats in their order as integers, neighbouring floats being neighbouring integers (-0 and +0
+// are both 0, which no sum or comparison below tells apart), from -inf to +inf.
+constexpr std::int64_t kKeyOfInfinity = 0x7f800000;
+std::int64_t OrderKey(float x) {
+  std::int32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits >= 0 ? bits : -static_cast<std::int64_t>(bits & 0x7fffffff);
+}
+float FromOrderKey(std::int64_t key) {
+  key = std::clamp(key, -kKeyOfInfinity, kKeyOfInfinity);
+  const std::uint32_t bits =
+      key >= 0 ? static_cast<std::uint32_t>(key) : static_cast<std::uint32_t>(-key) | 0x80000000u;
+  float x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// A tween is done once elapsed + kSlack >= duration. x + kSlack never decreases as x grows, so
+// the least such elapsed value decides exactly as the sum does, and the frame loop compares
+// with it instead of adding every frame. It is found from duration - kSlack, usually a float or
+// two away, by widening steps and then halving (near zero the floats are dense).
+float FinishThreshold(float duration) {
+  const auto done = [duration](std::int64_t key) { return FromOrderKey(key) + kSlack >= duration; };
+  const std::int64_t start = OrderKey(duration - kSlack);
+  std::int64_t below, above;  // done(below) is false, done(above) true
+  if (done(start)) {
+    std::int64_t step = 1;
+    while (done(start - step)) step *= 2;  // -inf is not done, so this ends
+    below = start - step;
+    above = start - step / 2;
+  } else {
+    std::int64_t step = 1;
+    while (!done(start + step)) step *= 2;  // +inf is done, so this ends
+    below = start + step / 2;
+    above = start + step;
+  }
+  while (above - below > 1) {
+    const std::int64_t middle = below + (above - below) / 2;
+    if (done(middle))
+      above = middle;
+    else
+      below = middle;
+  }
+  return FromOrderKey(above);
+}
+
 // Handle slots are shared by every TweenSystem of the process, like ObjectDB's, so a handle kept
-// past the end of its world resolves to nothing instead of to another world's tween.
+// past the end of its world resolves to nothing instead of to another world's tween. A slot is
+// held exactly as long as its tween runs, so it also keeps the tween's calls into game code: the
+// tween records stay plain, and the frame loop and the sweep never move a std::function.
 struct HandleSlot {
   TweenSystem* system = nullptr;
   std::uint32_t position = 0;    // index into the system's tween vector
   std::uint32_t generation = 1;  // never 0, so the null handle matches no slot
+  std::function<void()> onComplete;
+  std::function<void(float)> setter;  // Value only
+  Ref<Component> owner;               // Value only: the setter is the owner's, so it ends with the owner
 };
 
 struct SlotTable {
@@ -34,12 +91,13 @@ struct SlotTable {
 };
 
 // Never freed: a world that outlives static destruction can still release its slots.
-SlotTable& Table() {
+[[gnu::always_inline]] inline SlotTable& Table() {
   static SlotTable* table = new SlotTable();
   return *table;
 }
 
-std::uint32_t TakeSlot(TweenSystem* system, std::uint32_t position) {
+std::uint32_t TakeSlot(TweenSystem* system, std::uint32_t position, const Ref<Component>& owner,
+                       std::function<void(float)>&& setter) {
   SlotTable& t = Table();
   std::uint32_t index;
   if (!t.freeSlots.empty()) {
@@ -52,16 +110,100 @@ std::uint32_t TakeSlot(TweenSystem* system, std::uint32_t position) {
   HandleSlot& s = t.slots[index];
   s.system = system;
   s.position = position;
+  s.owner = owner;
+  if (setter) s.setter = std::move(setter);  // a free slot has none
   return index;
 }
 
-void ReleaseSlot(std::uint32_t index) {
+// The end of ReleaseSlot when the tween still has callbacks: they go now rather than when the
+// slot is reused. They are moved out and destroyed before the slot is offered again, in case a
+// destructor reaches back into the table.
+[[gnu::noinline]] void ReleaseWithCallbacks(SlotTable& table, std::uint32_t index) {
+  {
+    HandleSlot& s = table.slots[index];
+    const std::function<void()> onComplete = std::move(s.onComplete);
+    const std::function<void(float)> setter = std::move(s.setter);
+    s.onComplete = nullptr;
+    s.setter = nullptr;
+  }
+  table.freeSlots.push_back(index);
+}
+
+[[gnu::always_inline]] inline void ReleaseSlot(std::uint32_t index) {
   if (index == 0) return;
-  HandleSlot& s = Table().slots.at(index);
+  SlotTable& table = Table();
+  HandleSlot& s = table.slots.at(index);
   s.system = nullptr;
   if (++s.generation == 0) s.generation = 1;
-  Table().freeSlots.push_back(index);
+  s.owner.Reset();
+  // Finish has taken the completion action already, and only Value tweens have a setter.
+  if (s.onComplete || s.setter) {
+    ReleaseWithCallbacks(table, index);
+    return;
+  }
+  table.freeSlots.push_back(index);
 }
+
+// TweenSystem::End, inline for Finish: marks the tween ended, counts it for Compact and gives its
+// slot (and with it the callbacks) back.
+[[gnu::always_inline]] inline void EndTween(Tween& t, std::size_t& endedCount) {
+  if (t.ended) return;
+  t.ended = true;
+  t.plain = false;
+  const std::uint32_t slot = t.slot;
+  t.slot = 0;
+  ++endedCount;
+  ReleaseSlot(slot);
+}
+
+// Rotations on SSE lanes where the compiler has SSE2 (every x86-64), glm values elsewhere. The lane
+// products and sums below are the float operations glm's quaternion code does one component at a
+// time, in the same order, so both give glm's results bit for bit; SSE only saves moving scalars.
+#if defined(__SSE2__)
+
+struct Lanes {
+  __m128 m;  // x, y, z, w: glm's order in memory
+};
+inline Lanes Load(const glm::quat& q) { return {_mm_loadu_ps(&q.x)}; }
+inline glm::quat ToGlm(Lanes q) {
+  glm::quat out;
+  _mm_storeu_ps(&out.x, q.m);
+  return out;
+}
+// glm's q * s and q + p.
+inline Lanes Scaled(Lanes q, float s) { return {_mm_mul_ps(q.m, _mm_set1_ps(s))}; }
+inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.m, b.m)}; }
+// glm::length(q), sqrt((w*w + x*x) + (y*y + z*z)): the two pairs side by side, their sum, its
+// root (correctly rounded, as std::sqrt's).
+inline float Length(Lanes q) {
+  const __m128 squares = _mm_mul_ps(q.m, q.m);
+  const __m128 pairs = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(0, 1, 2, 3)));
+  const __m128 dot = _mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1)));
+  return _mm_cvtss_f32(_mm_sqrt_ss(dot));
+}
+
+#else
+
+struct Lanes {
+  glm::quat m;
+};
+inline Lanes Load(const glm::quat& q) { return {q}; }
+inline glm::quat ToGlm(Lanes q) { return q.m; }
+inline Lanes Scaled(Lanes q, float s) { return {q.m * s}; }
+inline Lanes operator+(Lanes a, Lanes b) { return {a.m + b.m}; }
+inline float Length(Lanes q) { return glm::length(q.m); }
+
+#endif
+
+// glm::normalize: q times one over its length, or the identity when the length is not positive.
+[[gnu::always_inline]] inline Lanes Normalized(Lanes q) {
+  const float length = Length(q);
+  if (length <= 0.0f) return Load(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  return Scaled(q, 1.0f / length);
+}
+// Normalized for a q whose length is known to be near one (or NaN), never zero: the identity case
+// cannot come up and is not tested for.
+[[gnu::always_inline]] inline Lanes Renormalized(Lanes q) { return Scaled(q, 1.0f / Length(q)); }
 
 // math::Slerp(a, b, t) split in two. Prepare does the part that depends only on the end rotations,
 // SlerpAt the rest; together they run the very same float operations in the same order, so a
@@ -85,33 +227,168 @@ Tween::SlerpEnds PrepareSlerp(glm::quat from, glm::quat to) {
   return s;
 }
 
-glm::quat SlerpAt(const Tween::SlerpEnds& s, float e) {
-  const float t = math::Clamp01(e);
-  glm::quat result;
-  if (s.linear)
-    result = s.from * (1.0f - t) + s.to * t;
-  else
-    result = s.from * (std::sin((1.0f - t) * s.theta) / s.sinTheta) + s.to * (std::sin(t * s.theta) / s.sinTheta);
-  return glm::normalize(result);
+// math::Clamp01, inline: 0 below 0, 1 above 1, anything else (NaN too) as it is.
+#if defined(__SSE2__)
+// maxss and minss give their second operand when the comparison fails, so NaN and -0 pass.
+inline float ClampUnit(float v) {
+  return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(1.0f), _mm_max_ss(_mm_setzero_ps(), _mm_set_ss(v))));
+}
+#else
+inline float ClampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+#endif
+
+// The arc, out of line: its two sines are calls, and the frame loop is better off without
+// values to keep across them.
+[[gnu::noinline]] Lanes SlerpArc(const Tween::SlerpEnds& s, float t) {
+  return Normalized(Scaled(Load(s.from), std::sin((1.0f - t) * s.theta) / s.sinTheta) +
+                    Scaled(Load(s.to), std::sin(t * s.theta) / s.sinTheta));
 }
 
-// Unclamped, so Back and Elastic curves overshoot positions and scales as they should.
-float LerpFree(float a, float b, float t) { return a + (b - a) * t; }
-glm::vec3 LerpFree(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
+[[gnu::always_inline]] inline Lanes SlerpAt(const Tween::SlerpEnds& s, float e) {
+  const float t = ClampUnit(e);
+  // Linear only for two unit rotations a hair apart: their blend is never near zero length.
+  if (s.linear) return Renormalized(Scaled(Load(s.from), 1.0f - t) + Scaled(Load(s.to), t));
+  return SlerpArc(s, t);
+}
 
-int AxisOf(TweenKind kind) { return static_cast<int>(kind) - static_cast<int>(TweenKind::ScaleX); }
+// Unclamped, so Back and Elastic curves overshoot positions and scales as they should. `span` is
+// b - a, worked out once: a + (b - a) * t with the same operations.
+inline float LerpFree(float a, float span, float t) { return a + span * t; }
+inline glm::vec3 LerpFree(glm::vec3 a, glm::vec3 span, float t) { return a + span * t; }
+
+inline int AxisOf(TweenKind kind) { return static_cast<int>(kind) - static_cast<int>(TweenKind::ScaleX); }
+
+// x - floor(x). Between 0 and 2^23, floor is the truncation to an int and back, which skips
+// std::floor's general path; both give the very same float there.
+inline float Fraction(float x) {
+  if (x > 0.0f && x < 8388608.0f) return x - static_cast<float>(static_cast<std::int32_t>(x));
+  return x - std::floor(x);
+}
 
 // Each of the numJumps equal stretches of time is one hop of height jumpPower over the line.
-glm::vec3 JumpPoint(const Tween& t, float e, float progress) {
-  glm::vec3 p = LerpFree(t.from, t.to, e);
-  const float hops = progress * static_cast<float>(t.numJumps);
-  const float s = hops - std::floor(hops);
+inline glm::vec3 JumpPoint(const Tween& t, float e) {
+  const float progress = t.elapsed / t.duration;  // the raw time fraction: hops ignore the ease
+  glm::vec3 p = LerpFree(t.from, t.span, e);
+  const float s = Fraction(progress * static_cast<float>(t.numJumps));
   p.y += t.jumpPower * 4.0f * s * (1.0f - s);
   return p;
 }
 
-bool IsLive(const Tween& t) {
-  return !t.ended && t.target.Valid() && (t.kind != TweenKind::Value || t.owner.Valid());
+// A transform without parent has its world pose in its local values, and the world setters of
+// Transform store a root's values there unchanged (rotations normalised). Doing that here keeps
+// the most common tween targets, roots, off the out-of-line world path, with the same bits.
+inline glm::vec3 WorldPosition(const Transform& tr) {
+  return tr.GetParent() == nullptr ? tr.GetLocalPosition() : tr.GetPosition();
+}
+[[gnu::noinline]] void SetChildPosition(Transform& tr, glm::vec3 p) { tr.SetPosition(p); }
+[[gnu::noinline]] void SetChildRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q)); }
+inline void SetWorldPosition(Transform& tr, glm::vec3 p) {
+  if (tr.GetParent() == nullptr)
+    tr.SetLocalPosition(p);
+  else
+    SetChildPosition(tr, p);
+}
+inline void SetWorldRotation(Transform& tr, Lanes q) {
+  if (tr.GetParent() == nullptr)
+    tr.SetLocalRotation(ToGlm(Normalized(q)));
+  else
+    SetChildRotation(tr, q);
+}
+// SetWorldRotation for a q that came out of Normalized.
+inline void SetWorldUnitRotation(Transform& tr, Lanes q) {
+  if (tr.GetParent() == nullptr)
+    tr.SetLocalRotation(ToGlm(Renormalized(q)));
+  else
+    SetChildRotation(tr, q);
+}
+
+// See Tween::plain.
+inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value && !(t.delay > 0.0f); }
+
+// Spends dt on the delay first, then on the motion. False while the delay still runs. Without a
+// delay this is elapsed += dt, which is all the short path of the frame loop does.
+[[gnu::always_inline]] inline bool AdvanceClock(Tween& t, float dt) {
+  float step = dt;
+  if (t.delay > 0.0f) {
+    if (step + kSlack < t.delay) {
+      t.delay -= step;
+      return false;
+    }
+    step = std::max(0.0f, step - t.delay);
+    t.delay = 0.0f;
+    Replan(t);
+  }
+  t.elapsed += step;
+  return true;
+}
+
+// Writes the pose at eased progress e to the tween's live target. Value tweens call game code
+// instead, so they are not handled here.
+[[gnu::always_inline]] inline void WritePose(const Tween& t, Transform& tr, float e) {
+  // Most tweens are moves: one compare instead of the jump table. The point is worked out in
+  // each branch, so that the root case stores it straight into the transform.
+  if (t.kind == TweenKind::Move) {
+    if (tr.GetParent() == nullptr)
+      tr.SetLocalPosition(LerpFree(t.from, t.span, e));
+    else
+      SetChildPosition(tr, LerpFree(t.from, t.span, e));
+    return;
+  }
+  switch (t.kind) {
+    case TweenKind::Move: SetWorldPosition(tr, LerpFree(t.from, t.span, e)); break;
+    case TweenKind::LocalMove: tr.SetLocalPosition(LerpFree(t.from, t.span, e)); break;
+    case TweenKind::MoveY: {
+      glm::vec3 p = WorldPosition(tr);
+      p.y = LerpFree(t.from.y, t.span.y, e);
+      SetWorldPosition(tr, p);
+      break;
+    }
+    // Slerp clamps, so overshooting curves stop at the end rotation rather than swing past it.
+    case TweenKind::Rotate: SetWorldUnitRotation(tr, SlerpAt(t.slerp, e)); break;
+    case TweenKind::LocalRotate: tr.SetLocalRotation(ToGlm(SlerpAt(t.slerp, e))); break;
+    case TweenKind::Scale: tr.SetLocalScale(LerpFree(t.from, t.span, e)); break;
+    case TweenKind::ScaleX:
+    case TweenKind::ScaleY:
+    case TweenKind::ScaleZ: {
+      const int axis = AxisOf(t.kind);
+      glm::vec3 s = tr.GetLocalScale();
+      s[axis] = LerpFree(t.from[axis], t.span[axis], e);
+      tr.SetLocalScale(s);
+      break;
+    }
+    case TweenKind::Jump: SetWorldPosition(tr, JumpPoint(t, e)); break;
+    case TweenKind::LocalJump: tr.SetLocalPosition(JumpPoint(t, e)); break;
+    case TweenKind::Value: break;
+  }
+}
+
+// The exact end value, with no easing or slerp in between.
+void WritePoseEnd(const Tween& t, Transform& tr) {
+  switch (t.kind) {
+    case TweenKind::Move:
+    case TweenKind::Jump: SetWorldPosition(tr, t.to); break;
+    case TweenKind::LocalMove:
+    case TweenKind::LocalJump: tr.SetLocalPosition(t.to); break;
+    case TweenKind::MoveY: {
+      glm::vec3 p = WorldPosition(tr);
+      p.y = t.to.y;
+      SetWorldPosition(tr, p);
+      break;
+    }
+    case TweenKind::Rotate: SetWorldRotation(tr, Load(t.toRotation)); break;
+    case TweenKind::LocalRotate: tr.SetLocalRotation(t.toRotation); break;
+    case TweenKind::Scale: tr.SetLocalScale(t.to); break;
+    case TweenKind::ScaleX:
+    case TweenKind::ScaleY:
+    case TweenKind::ScaleZ: {
+      const int axis = AxisOf(t.kind);
+      glm::vec3 s = tr.GetLocalScale();
+      s[axis] = t.to[axis];
+      tr.SetLocalScale(s);
+      break;
+    }
+    case TweenKind::Value: break;
+  }
 }
 
 std::string TargetName(const Tween& t) {
@@ -148,46 +425,46 @@ const char* TweenKindName(TweenKind kind) {
 // --- handles -------------------------------------------------------------------------------------
 
 TweenHandle TweenHandle::SetEase(Ease ease) const {
-  Tween* t = TweenSystem::Resolve(*this);
-  if (!t) ThrowEnded("SetEase");
-  t->ease = ease;
+  const TweenSystem::Found f = TweenSystem::Resolve(*this);
+  if (!f.system) ThrowEnded("SetEase");
+  f.system->tweens.at(f.index).ease = ease;
   return *this;
 }
 
 TweenHandle TweenHandle::OnComplete(std::function<void()> action) const {
-  Tween* t = TweenSystem::Resolve(*this);
-  if (!t) ThrowEnded("OnComplete");
-  t->onComplete = std::move(action);
+  const TweenSystem::Found f = TweenSystem::Resolve(*this);
+  if (!f.system) ThrowEnded("OnComplete");
+  Table().slots[index].onComplete = std::move(action);
   return *this;
 }
 
 TweenHandle TweenHandle::SetDelay(float seconds) const {
-  Tween* t = TweenSystem::Resolve(*this);
-  if (!t) ThrowEnded("SetDelay");
+  const TweenSystem::Found f = TweenSystem::Resolve(*this);
+  if (!f.system) ThrowEnded("SetDelay");
+  Tween& t = f.system->tweens.at(f.index);
   if (!(seconds >= 0.0f) || !std::isfinite(seconds))
     throw std::invalid_argument("TweenHandle::SetDelay: delay " + std::to_string(seconds) + " for the " +
-                                TweenKindName(t->kind) + " tween on " + TargetName(*t) +
+                                TweenKindName(t.kind) + " tween on " + TargetName(t) +
                                 " must be a finite number of seconds >= 0");
-  t->delay = seconds;
+  t.delay = seconds;
+  Replan(t);
   return *this;
 }
 
 void TweenHandle::Kill(bool complete) const {
-  TweenSystem* system = nullptr;
-  Tween* t = TweenSystem::Resolve(*this, &system);
-  if (!t) return;
-  system->KillAt(static_cast<std::size_t>(t - system->tweens.data()), complete);
+  const TweenSystem::Found f = TweenSystem::Resolve(*this);
+  if (f.system) f.system->KillAt(f.index, complete);
 }
 
 bool TweenHandle::IsActive() const {
-  const Tween* t = TweenSystem::Resolve(*this);
-  return t && IsLive(*t);
+  const TweenSystem::Found f = TweenSystem::Resolve(*this);
+  return f.system && f.system->IsLive(f.index);
 }
 
 float TweenHandle::Elapsed() const {
-  const Tween* t = TweenSystem::Resolve(*this);
-  if (!t) ThrowEnded("Elapsed");
-  return t->elapsed;
+  const TweenSystem::Found f = TweenSystem::Resolve(*this);
+  if (!f.system) ThrowEnded("Elapsed");
+  return f.system->tweens.at(f.index).elapsed;
 }
 
 // --- the system ----------------------------------------------------------------------------------
@@ -197,29 +474,38 @@ TweenSystem::~TweenSystem() {
     if (!t.ended) ReleaseSlot(t.slot);
 }
 
-Tween* TweenSystem::Resolve(TweenHandle handle, TweenSystem** system) {
+TweenSystem::Found TweenSystem::Resolve(TweenHandle handle) {
   const SlotTable& table = Table();
-  if (handle.index == 0 || handle.index >= table.slots.size()) return nullptr;
+  if (handle.index == 0 || handle.index >= table.slots.size()) return {};
   const HandleSlot& s = table.slots[handle.index];
-  if (s.generation != handle.generation || !s.system) return nullptr;
-  if (system) *system = s.system;
-  return &s.system->tweens.at(s.position);
+  if (s.generation != handle.generation || !s.system) return {};
+  return {s.system, s.position};
 }
 
-TweenHandle TweenSystem::Add(Tween tween) {
+TweenHandle TweenSystem::Add(const Tween& tween, Ref<Component> owner, std::function<void(float)> setter) {
   if (!(tween.duration >= 0.0f) || !std::isfinite(tween.duration))
     throw std::invalid_argument(std::string("Tweens::") + TweenKindName(tween.kind) + " on " + TargetName(tween) +
                                 ": duration " + std::to_string(tween.duration) +
                                 " must be a finite number of seconds >= 0 (0 finishes at once)");
-  if (tween.kind == TweenKind::Value && !tween.setter)
+  if (tween.kind == TweenKind::Value && !setter)
     throw std::invalid_argument("Tweens::Value on " + TargetName(tween) + ": the setter is empty; pass a function");
-  tween.numJumps = std::max(1, tween.numJumps);
-  tween.ended = false;
-  if (tween.kind == TweenKind::Rotate || tween.kind == TweenKind::LocalRotate)
-    tween.slerp = PrepareSlerp(tween.fromRotation, tween.toRotation);
-  tween.slot = TakeSlot(this, static_cast<std::uint32_t>(tweens.size()));
-  const std::uint32_t slot = tween.slot;
-  tweens.push_back(std::move(tween));
+  tweens.push_back(tween);
+  Tween& t = tweens.back();
+  t.numJumps = std::max(1, t.numJumps);
+  t.ended = false;
+  t.span = t.to - t.from;
+  t.finishAt = FinishThreshold(t.duration);
+  if (t.kind == TweenKind::Rotate || t.kind == TweenKind::LocalRotate)
+    t.slerp = PrepareSlerp(t.fromRotation, t.toRotation);
+  Replan(t);
+  std::uint32_t slot;
+  try {
+    slot = TakeSlot(this, static_cast<std::uint32_t>(tweens.size() - 1), owner, std::move(setter));
+  } catch (...) {
+    tweens.pop_back();  // no tween without a slot
+    throw;
+  }
+  t.slot = slot;
   return TweenHandle(slot, Table().slots[slot].generation);
 }
 
@@ -237,150 +523,117 @@ void TweenSystem::Run(World& world, Phase phase) {
   const float dt = world.time.deltaTime;
   // Tweens added from here on (by completion actions) wait for the next frame.
   const std::size_t count = tweens.size();
-  for (std::size_t i = 0; i < count; ++i)
-    if (!tweens[i].ended) Advance(world, i, dt);
+  // A walk by pointer. Game code (completion actions, setters, the destructors of callbacks) may
+  // add tweens and so move the vector; after each call that can run it, the walk goes on from the
+  // same index in the vector as it is then.
+  Tween* t = tweens.data();
+  Tween* end = t + count;
+  const auto index = [&] { return static_cast<std::size_t>(t - tweens.data()); };
+  const auto resumeAt = [&](std::size_t i) {
+    t = tweens.data() + i;
+    end = tweens.data() + count;
+  };
+  for (; t != end; ++t) {
+    if (!t->plain) {
+      if (!t->ended) {
+        const std::size_t i = index();
+        AdvanceOther(world, i, dt);
+        resumeAt(i);
+      }
+      continue;
+    }
+    Transform* target = t->target.Get();  // once per tween and frame; the writes below use it
+    if (!target) {
+      const std::size_t i = index();
+      End(i);  // destroys the tween's callbacks, and so runs game code too
+      resumeAt(i);
+      continue;
+    }
+    t->elapsed += dt;  // AdvanceClock, with no delay left
+    if (t->elapsed >= t->finishAt) {
+      const std::size_t i = index();
+      Finish(world, i, *target);
+      resumeAt(i);
+      continue;
+    }
+    // elapsed < finishAt <= duration, so the progress is at most 1.
+    WritePose(*t, *target, EvaluateUpToOne(t->ease, t->elapsed / t->duration));
+  }
   Compact();
 }
 
-void TweenSystem::Advance(World& world, std::size_t i, float dt) {
+// The frame loop's steps in full, for tweens off its short path: one waiting out a delay, or a
+// Value tween, whose owner is checked and whose setter is fed.
+void TweenSystem::AdvanceOther(World& world, std::size_t i, float dt) {
   Tween& t = tweens[i];
   Transform* target = t.target.Get();
-  if (!target || (t.kind == TweenKind::Value && !t.owner.Valid())) {
-    End(t);
+  const bool value = t.kind == TweenKind::Value;
+  if (!target || (value && !Table().slots[t.slot].owner.Valid())) {
+    End(i);
     return;
   }
-  float step = dt;
-  if (t.delay > 0.0f) {
-    if (step + kSlack < t.delay) {
-      t.delay -= step;
-      return;
-    }
-    step = std::max(0.0f, step - t.delay);
-    t.delay = 0.0f;
-  }
-  t.elapsed += step;
-  if (t.elapsed + kSlack >= t.duration) {
-    Finish(world, i);
+  if (!AdvanceClock(t, dt)) return;
+  if (t.elapsed >= t.finishAt) {
+    Finish(world, i, *target);
     return;
   }
-  const float progress = t.elapsed / t.duration;
-  Write(world, i, *target, Evaluate(t.ease, progress), progress);
+  const float e = EvaluateUpToOne(t.ease, t.elapsed / t.duration);
+  if (value)
+    CallSetter(world, i, LerpFree(t.from.x, t.span.x, e));
+  else
+    WritePose(t, *target, e);
 }
 
-void TweenSystem::Finish(World& world, std::size_t i) {
-  tweens[i].elapsed = tweens[i].duration;
-  if (!WriteEnd(world, i)) return;
+void TweenSystem::Finish(World& world, std::size_t i, Transform& target) {
   Tween& t = tweens[i];
-  std::function<void()> action = std::move(t.onComplete);
-  const Transform* tr = t.target.Get();
-  const GameObject* where = tr ? &tr->GetGameObject() : nullptr;
-  End(t);
+  t.elapsed = t.duration;
+  const GameObject* where = &target.GetGameObject();
+  if (t.kind == TweenKind::Value) {
+    if (!CallSetter(world, i, t.to.x)) return;
+    // The setter is game code: look the target up again.
+    const Transform* tr = tweens[i].target.Get();
+    where = tr ? &tr->GetGameObject() : nullptr;
+  } else {
+    WritePoseEnd(t, target);
+  }
+  std::function<void()> action = std::move(Table().slots[tweens[i].slot].onComplete);
+  EndTween(tweens[i], endedCount);
   if (action) world.SafeCall("tween completion", where, action);
 }
 
 void TweenSystem::KillAt(std::size_t i, bool complete) {
   Tween& t = tweens.at(i);
   if (t.ended) return;
-  if (!complete || !IsLive(t)) {
-    End(t);
+  if (!complete || !IsLive(i)) {
+    End(i);
     return;
   }
-  Finish(t.target->GetWorld(), i);
-}
-
-bool TweenSystem::Write(World& world, std::size_t i, Transform& tr, float e, float progress) {
-  Tween& t = tweens[i];
-  switch (t.kind) {
-    case TweenKind::Move: tr.SetPosition(LerpFree(t.from, t.to, e)); break;
-    case TweenKind::LocalMove: tr.SetLocalPosition(LerpFree(t.from, t.to, e)); break;
-    case TweenKind::MoveY: {
-      glm::vec3 p = tr.GetPosition();
-      p.y = LerpFree(t.from.y, t.to.y, e);
-      tr.SetPosition(p);
-      break;
-    }
-    // Slerp clamps, so overshooting curves stop at the end rotation rather than swing past it.
-    case TweenKind::Rotate: tr.SetRotation(SlerpAt(t.slerp, e)); break;
-    case TweenKind::LocalRotate: tr.SetLocalRotation(SlerpAt(t.slerp, e)); break;
-    case TweenKind::Scale: tr.SetLocalScale(LerpFree(t.from, t.to, e)); break;
-    case TweenKind::ScaleX:
-    case TweenKind::ScaleY:
-    case TweenKind::ScaleZ: {
-      const int axis = AxisOf(t.kind);
-      glm::vec3 s = tr.GetLocalScale();
-      s[axis] = LerpFree(t.from[axis], t.to[axis], e);
-      tr.SetLocalScale(s);
-      break;
-    }
-    case TweenKind::Jump: tr.SetPosition(JumpPoint(t, e, progress)); break;
-    case TweenKind::LocalJump: tr.SetLocalPosition(JumpPoint(t, e, progress)); break;
-    case TweenKind::Value: return CallSetter(world, i, LerpFree(t.from.x, t.to.x, e));
-  }
-  return true;
-}
-
-bool TweenSystem::WriteEnd(World& world, std::size_t i) {
-  Tween& t = tweens[i];
-  Transform& tr = t.target.Checked();
-  switch (t.kind) {
-    case TweenKind::Move:
-    case TweenKind::Jump: tr.SetPosition(t.to); break;
-    case TweenKind::LocalMove:
-    case TweenKind::LocalJump: tr.SetLocalPosition(t.to); break;
-    case TweenKind::MoveY: {
-      glm::vec3 p = tr.GetPosition();
-      p.y = t.to.y;
-      tr.SetPosition(p);
-      break;
-    }
-    case TweenKind::Rotate: tr.SetRotation(t.toRotation); break;
-    case TweenKind::LocalRotate: tr.SetLocalRotation(t.toRotation); break;
-    case TweenKind::Scale: tr.SetLocalScale(t.to); break;
-    case TweenKind::ScaleX:
-    case TweenKind::ScaleY:
-    case TweenKind::ScaleZ: {
-      const int axis = AxisOf(t.kind);
-      glm::vec3 s = tr.GetLocalScale();
-      s[axis] = t.to[axis];
-      tr.SetLocalScale(s);
-      break;
-    }
-    case TweenKind::Value: return CallSetter(world, i, t.to.x);
-  }
-  return true;
+  Transform& target = t.target.Checked();
+  Finish(target.GetWorld(), i, target);
 }
 
 bool TweenSystem::CallSetter(World& world, std::size_t i, float value) {
+  const std::uint32_t slot = tweens[i].slot;
   // A setter that kills its own tween with complete lands here while it is still running; the
   // value it is writing stands.
-  if (!tweens[i].setter) return !tweens[i].ended;
-  // Called from a moved-out copy: a setter that starts tweens may reallocate the vector under it.
-  std::function<void(float)> setter = std::move(tweens[i].setter);
+  if (!Table().slots[slot].setter) return !tweens[i].ended;
+  // Called from a moved-out copy: a setter that starts tweens may reallocate the table under it.
+  std::function<void(float)> setter = std::move(Table().slots[slot].setter);
   bool ok = false;
-  world.SafeCall("tween setter", tweens[i].owner.Get(), [&] {
+  world.SafeCall("tween setter", Table().slots[slot].owner.Get(), [&] {
     setter(value);
     ok = true;
   });
-  Tween& t = tweens[i];
-  if (t.ended) return false;  // the setter killed its own tween
+  if (tweens[i].ended) return false;  // the setter killed its own tween
   if (!ok) {
-    End(t);
+    End(i);
     return false;
   }
-  t.setter = std::move(setter);
+  Table().slots[slot].setter = std::move(setter);
   return true;
 }
 
-void TweenSystem::End(Tween& t) {
-  if (t.ended) return;
-  t.ended = true;
-  ReleaseSlot(t.slot);
-  t.slot = 0;
-  // Drop captured state now rather than at the next compaction.
-  t.onComplete = nullptr;
-  t.setter = nullptr;
-  ++endedCount;
-}
+void TweenSystem::End(std::size_t i) { EndTween(tweens[i], endedCount); }
 
 void TweenSystem::Compact() {
   // Ended tweens cost a skipped check each until then; moving every live one down costs more.
@@ -389,7 +642,7 @@ void TweenSystem::Compact() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < tweens.size(); ++i) {
     if (tweens[i].ended) continue;
-    if (kept != i) tweens[kept] = std::move(tweens[i]);
+    if (kept != i) tweens[kept] = tweens[i];
     table.slots[tweens[kept].slot].position = static_cast<std::uint32_t>(kept);
     ++kept;
   }
@@ -409,17 +662,23 @@ int TweenSystem::Kill(const Transform& target, bool complete) {
   return killed;
 }
 
+bool TweenSystem::IsLive(std::size_t i) const {
+  const Tween& t = tweens.at(i);
+  return !t.ended && t.target.Valid() && (t.kind != TweenKind::Value || Table().slots.at(t.slot).owner.Valid());
+}
+
 int TweenSystem::ActiveCount() const {
   int n = 0;
-  for (const Tween& t : tweens)
-    if (IsLive(t)) ++n;
+  for (std::size_t i = 0; i < tweens.size(); ++i)
+    if (IsLive(i)) ++n;
   return n;
 }
 
 void TweenSystem::Dump(nlohmann::json& out) const {
   nlohmann::json list = nlohmann::json::array();
-  for (const Tween& t : tweens) {
-    if (!IsLive(t)) continue;
+  for (std::size_t i = 0; i < tweens.size(); ++i) {
+    if (!IsLive(i)) continue;
+    const Tween& t = tweens[i];
     list.push_back({{"kind", TweenKindName(t.kind)},
                     {"target", t.target->GetGameObject().name},
                     {"elapsed", RoundForDump(t.elapsed)},

@@ -12,9 +12,11 @@
 // completion. Inactive objects keep tweening (pooled objects rise while hidden). Tweens on the same
 // property all write each frame in creation order, so the newest one wins.
 //
-// COST. Tweens sit in one flat vector; a steady frame allocates nothing and calls no std::function
-// except completion actions and the setters of Value tweens. Ended tweens are swept out of the
-// vector once they are half of it, not every frame.
+// COST. Tweens sit in one flat vector of plain records; their completion actions and setters live
+// in the handle table instead, so the per-frame loop and the sweeping of ended tweens only touch
+// small records. A steady frame allocates nothing and calls no std::function except completion
+// actions and the setters of Value tweens. Ended tweens are swept out once they are half of the
+// vector, not every frame.
 #pragma once
 
 #include <cstdint>
@@ -50,25 +52,28 @@ enum class TweenKind : std::uint8_t {
 // "Move", "ScaleZ", … as shown in dumps.
 const char* TweenKindName(TweenKind kind);
 
-// One tween's state. Start values are captured when the tween is made, not when its delay ends.
+// One tween's state, without its callbacks (the handle table keeps those). Start values are
+// captured when the tween is made, not when its delay ends.
 struct Tween {
+  Ref<Transform> target;  // for Value: the owner's Transform
   TweenKind kind = TweenKind::Move;
-  Ease ease = kDefaultEase;
   bool ended = false;
+  // Running, not a Value tween and past its delay: the frame loop's short path, told by one test.
+  // TweenSystem works it out again whenever one of the three changes.
+  bool plain = false;
+  Ease ease = kDefaultEase;
+  float duration = 0;
+  float finishAt = 0;  // the elapsed time that ends it (TweenSystem::Add works it out)
+  float delay = 0;     // seconds still to wait before the motion starts
+  float elapsed = 0;   // seconds of motion so far, delay not included
+  std::uint32_t slot = 0;  // handle slot; 0 once ended
   int numJumps = 1;
   float jumpPower = 0;
-  float duration = 0;
-  float delay = 0;    // seconds still to wait before the motion starts
-  float elapsed = 0;  // seconds of motion so far, delay not included
   glm::vec3 from{0.0f};  // positions and scales; Value uses x
   glm::vec3 to{0.0f};
+  glm::vec3 span{0.0f};  // to - from, worked out once when the tween starts (TweenSystem::Add)
   glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Ref<Transform> target;  // for Value: the owner's Transform
-  Ref<Component> owner;   // Value only: the setter is the owner's, so it ends with the owner
-  std::function<void()> onComplete;
-  std::function<void(float)> setter;  // Value only
-  std::uint32_t slot = 0;             // handle slot; 0 once ended
 
   // Rotate and LocalRotate: the part of the slerp that depends only on the two end rotations,
   // worked out once when the tween starts (TweenSystem::Add).
@@ -123,8 +128,9 @@ class TweenSystem final : public System {
   TweenSystem& operator=(const TweenSystem&) = delete;
 
   // Takes a tween whose start values are already captured (Tweens.h does that) and starts it.
+  // Value tweens also need the component they belong to and the setter they feed.
   // Throws std::invalid_argument for a negative or non-finite duration, or a Value without setter.
-  TweenHandle Add(Tween tween);
+  TweenHandle Add(const Tween& tween, Ref<Component> owner = {}, std::function<void(float)> setter = {});
 
   // Advances every tween by the frame's deltaTime (see TIMING above).
   void Run(World& world, Phase phase) override;
@@ -140,17 +146,23 @@ class TweenSystem final : public System {
 
  private:
   friend class TweenHandle;
-  // The system and the live tween a handle names, or nullptr.
-  static Tween* Resolve(TweenHandle handle, TweenSystem** system = nullptr);
-  void Advance(World& world, std::size_t i, float dt);
-  void Finish(World& world, std::size_t i);
+
+  // The system and the index of the live tween a handle names; system is null when there is none.
+  struct Found {
+    TweenSystem* system = nullptr;
+    std::size_t index = 0;
+  };
+  static Found Resolve(TweenHandle handle);
+
+  bool IsLive(std::size_t i) const;
+  void AdvanceOther(World& world, std::size_t i, float dt);
+  // Writes the exact end value to `target` (the tween's, alive), ends the tween and runs its
+  // completion action.
+  void Finish(World& world, std::size_t i, Transform& target);
   void KillAt(std::size_t i, bool complete);
-  // Writes the value at eased progress e to the tween's (live) target; `progress` is the raw time
-  // fraction (jump timing). Returns false when a Value setter threw (the tween is then ended).
-  bool Write(World& world, std::size_t i, Transform& target, float e, float progress);
-  bool WriteEnd(World& world, std::size_t i);
+  // Returns false when the setter threw or killed its own tween (the tween has then ended).
   bool CallSetter(World& world, std::size_t i, float value);
-  void End(Tween& t);
+  void End(std::size_t i);
   void Compact();
 
   std::vector<Tween> tweens;  // creation order

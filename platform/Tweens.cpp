@@ -16,8 +16,8 @@ Tween Make(TweenKind kind, Transform& target, float duration) {
   return t;
 }
 
-TweenHandle Start(Transform& target, Tween tween) {
-  return target.GetWorld().GetSystem<TweenSystem>().Add(std::move(tween));
+TweenHandle Start(Transform& target, const Tween& tween) {
+  return target.GetWorld().GetSystem<TweenSystem>().Add(tween);
 }
 
 TweenHandle ScaleAxis(TweenKind kind, int axis, Transform& target, float to, float duration) {
@@ -25,7 +25,7 @@ TweenHandle ScaleAxis(TweenKind kind, int axis, Transform& target, float to, flo
   t.from = target.GetLocalScale();
   t.to = t.from;
   t.to[axis] = to;
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle JumpOf(TweenKind kind, Transform& target, glm::vec3 from, glm::vec3 to, float jumpPower, int numJumps,
@@ -35,7 +35,7 @@ TweenHandle JumpOf(TweenKind kind, Transform& target, glm::vec3 from, glm::vec3 
   t.to = to;
   t.jumpPower = jumpPower;
   t.numJumps = numJumps;
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 }  // namespace
@@ -44,14 +44,14 @@ TweenHandle Move(Transform& target, glm::vec3 to, float duration) {
   Tween t = Make(TweenKind::Move, target, duration);
   t.from = target.GetPosition();
   t.to = to;
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle LocalMove(Transform& target, glm::vec3 to, float duration) {
   Tween t = Make(TweenKind::LocalMove, target, duration);
   t.from = target.GetLocalPosition();
   t.to = to;
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle MoveY(Transform& target, float y, float duration) {
@@ -59,28 +59,28 @@ TweenHandle MoveY(Transform& target, float y, float duration) {
   t.from = target.GetPosition();
   t.to = t.from;
   t.to.y = y;
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle Rotate(Transform& target, glm::vec3 eulerDegrees, float duration) {
   Tween t = Make(TweenKind::Rotate, target, duration);
   t.fromRotation = target.GetRotation();
   t.toRotation = math::Euler(eulerDegrees);
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle LocalRotate(Transform& target, glm::vec3 eulerDegrees, float duration) {
   Tween t = Make(TweenKind::LocalRotate, target, duration);
   t.fromRotation = target.GetLocalRotation();
   t.toRotation = math::Euler(eulerDegrees);
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle Scale(Transform& target, glm::vec3 to, float duration) {
   Tween t = Make(TweenKind::Scale, target, duration);
   t.from = target.GetLocalScale();
   t.to = to;
-  return Start(target, std::move(t));
+  return Start(target, t);
 }
 
 TweenHandle Scale(Transform& target, float to, float duration) { return Scale(target, glm::vec3(to), duration); }
@@ -108,11 +108,9 @@ TweenHandle LocalJump(Transform& target, glm::vec3 to, float jumpPower, int numJ
 TweenHandle Value(Component& owner, float from, float to, float duration, std::function<void(float)> setter) {
   Transform& target = owner.GetTransform();
   Tween t = Make(TweenKind::Value, target, duration);
-  t.owner = Ref<Component>(owner);
   t.from.x = from;
   t.to.x = to;
-  t.setter = std::move(setter);
-  return Start(target, std::move(t));
+  return target.GetWorld().GetSystem<TweenSystem>().Add(t, Ref<Component>(owner), std::move(setter));
 }
 
 int Kill(Transform& target, bool complete) {

@@ -2,8 +2,11 @@
 #include "platform/Easing.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,44 @@ TEST(EasingTest, MonotonicCurvesNeverGoBack) {
             ASSERT_GE(value, previous) << engine::EaseName(ease) << " at step " << step;
             ASSERT_LE(value, 1.0f) << engine::EaseName(ease);
             previous = value;
+        }
+    }
+}
+
+std::uint32_t Bits(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+TEST(EasingTest, EveryEntryPointGivesTheSameBits) {
+    // The per-curve functions and EvaluateUpToOne (the tween loop's) share Evaluate's formulas; the
+    // ends, the floats next to them, -0 and NaN included.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> ts = {-1.0f, -0.0f, 0.0f, std::numeric_limits<float>::denorm_min(), 1e-6f,
+                             std::nextafter(1.0f, 0.0f), 1.0f, std::nextafter(1.0f, 2.0f), 2.0f, nan};
+    for (int step = 1; step < 256; ++step) ts.push_back(step / 256.0f + 1e-4f);
+    const std::vector<std::pair<Ease, float (*)(float)>> curves = {
+        {Ease::Linear, engine::EaseLinear},         {Ease::InSine, engine::EaseInSine},
+        {Ease::OutSine, engine::EaseOutSine},       {Ease::InOutSine, engine::EaseInOutSine},
+        {Ease::InQuad, engine::EaseInQuad},         {Ease::OutQuad, engine::EaseOutQuad},
+        {Ease::InOutQuad, engine::EaseInOutQuad},   {Ease::InCubic, engine::EaseInCubic},
+        {Ease::OutCubic, engine::EaseOutCubic},     {Ease::InOutCubic, engine::EaseInOutCubic},
+        {Ease::InQuart, engine::EaseInQuart},       {Ease::OutQuart, engine::EaseOutQuart},
+        {Ease::InOutQuart, engine::EaseInOutQuart}, {Ease::InExpo, engine::EaseInExpo},
+        {Ease::OutExpo, engine::EaseOutExpo},       {Ease::InOutExpo, engine::EaseInOutExpo},
+        {Ease::InBack, engine::EaseInBack},         {Ease::OutBack, engine::EaseOutBack},
+        {Ease::InOutBack, engine::EaseInOutBack},   {Ease::OutBounce, engine::EaseOutBounce},
+        {Ease::InBounce, engine::EaseInBounce},     {Ease::InOutBounce, engine::EaseInOutBounce},
+        {Ease::InElastic, engine::EaseInElastic},   {Ease::OutElastic, engine::EaseOutElastic},
+    };
+    ASSERT_EQ(curves.size(), engine::kAllEases.size());
+    for (const auto& [ease, curve] : curves) {
+        for (float t : ts) {
+            const std::uint32_t expected = Bits(engine::Evaluate(ease, t));
+            ASSERT_EQ(Bits(curve(t)), expected) << engine::EaseName(ease) << " at " << t;
+            if (t > 1.0f) continue;  // beyond what EvaluateUpToOne takes
+            ASSERT_EQ(Bits(engine::EvaluateUpToOne(ease, t)), expected) << engine::EaseName(ease) << " at " << t;
         }
     }
 }

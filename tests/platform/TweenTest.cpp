@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +107,222 @@ TEST(TweenTest, EveryKindEndsOnItsExactEndValueAndCompletesOnce) {
     w.Step(kFrame);
     EXPECT_EQ(o.GetTransform().GetLocalPosition(), glm::vec3(-1, -1, -1));
     EXPECT_EQ(completions, 1);
+  }
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+struct WriteCase {
+  const char* name;
+  Ease ease;
+  std::function<TweenHandle(Transform&)> start;
+  // Gives `twin` what the tween should have written, through the Transform setters, at eased
+  // progress e and raw progress p; `from` is the target as it was when the tween started.
+  std::function<void(Transform& twin, const Transform& from, float e, float p)> expect;
+};
+
+TEST(TweenTest, EveryFrameWritesTheBitsTheTransformSettersWould) {
+  const glm::vec3 to{4, 5, 6};
+  const glm::vec3 turn{0, 120, 0};
+  const auto lerp = [](glm::vec3 a, glm::vec3 b, float e) { return a + (b - a) * e; };
+  const auto hop = [](glm::vec3 point, float p, int jumps, float power) {
+    const float hops = p * static_cast<float>(jumps);
+    const float s = hops - std::floor(hops);
+    point.y += power * 4.0f * s * (1.0f - s);
+    return point;
+  };
+  const std::vector<WriteCase> cases = {
+      {"Move", Ease::Linear, [&](Transform& t) { return Tweens::Move(t, to, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetPosition(lerp(from.GetPosition(), to, e));
+       }},
+      {"Move overshooting", Ease::OutBack, [&](Transform& t) { return Tweens::Move(t, to, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetPosition(lerp(from.GetPosition(), to, e));
+       }},
+      {"LocalMove", Ease::InOutSine, [&](Transform& t) { return Tweens::LocalMove(t, to, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetLocalPosition(lerp(from.GetLocalPosition(), to, e));
+       }},
+      {"MoveY", Ease::OutQuad, [](Transform& t) { return Tweens::MoveY(t, 9.0f, 0.5f); },
+       [](Transform& twin, const Transform& from, float e, float) {
+         const float y0 = from.GetPosition().y;
+         const glm::vec3 now = twin.GetPosition();
+         twin.SetPosition({now.x, y0 + (9.0f - y0) * e, now.z});
+       }},
+      {"Rotate", Ease::Linear, [&](Transform& t) { return Tweens::Rotate(t, turn, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetRotation(math::Slerp(from.GetRotation(), math::Euler(turn), e));
+       }},
+      {"Rotate overshooting (clamped)", Ease::OutBack, [&](Transform& t) { return Tweens::Rotate(t, turn, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetRotation(math::Slerp(from.GetRotation(), math::Euler(turn), e));
+       }},
+      {"Rotate by a hair (normalised lerp)", Ease::OutQuad,
+       [](Transform& t) { return Tweens::Rotate(t, {0, 30.5f, 0}, 0.5f); },
+       [](Transform& twin, const Transform& from, float e, float) {
+         twin.SetRotation(math::Slerp(from.GetRotation(), math::Euler({0, 30.5f, 0}), e));
+       }},
+      {"LocalRotate", Ease::OutQuad, [](Transform& t) { return Tweens::LocalRotate(t, {30, 0, 10}, 0.5f); },
+       [](Transform& twin, const Transform& from, float e, float) {
+         twin.SetLocalRotation(math::Slerp(from.GetLocalRotation(), math::Euler({30, 0, 10}), e));
+       }},
+      {"Scale", Ease::OutBack, [](Transform& t) { return Tweens::Scale(t, glm::vec3(2, 3, 4), 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetLocalScale(lerp(from.GetLocalScale(), {2, 3, 4}, e));
+       }},
+      {"ScaleY", Ease::Linear, [](Transform& t) { return Tweens::ScaleY(t, 9.0f, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float) {
+         twin.SetLocalScale(lerp(from.GetLocalScale(), {1, 9, 1}, e));
+       }},
+      {"Jump", Ease::Linear, [](Transform& t) { return Tweens::Jump(t, {7, 0.1f, -2}, 3, 2, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float p) {
+         twin.SetPosition(hop(lerp(from.GetPosition(), {7, 0.1f, -2}, e), p, 2, 3));
+       }},
+      {"LocalJump", Ease::OutQuad, [](Transform& t) { return Tweens::LocalJump(t, {0, 25, 0}, 15, 1, 0.5f); },
+       [&](Transform& twin, const Transform& from, float e, float p) {
+         twin.SetLocalPosition(hop(lerp(from.GetLocalPosition(), {0, 25, 0}, e), p, 1, 15));
+       }},
+  };
+  constexpr float kStep = 0.05f;  // not a binary fraction: the sums round as they do in a game
+  for (const WriteCase& c : cases) {
+    for (bool asChild : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (asChild ? " on a child" : " on a root"));
+      World w;
+      GameObject& parent = MakeAt(w, "Parent", {10, 0, 0});
+      parent.GetTransform().SetLocalRotation(math::Euler({0, 45, 0}));
+      parent.GetTransform().SetLocalScale({2, 1, 0.5f});
+      Transform* under = asChild ? &parent.GetTransform() : nullptr;
+      Transform& box = MakeAt(w, "Box", {1, 2, 3}, under).GetTransform();
+      Transform& twin = MakeAt(w, "Twin", {1, 2, 3}, under).GetTransform();
+      Transform& from = MakeAt(w, "From", {1, 2, 3}, under).GetTransform();
+      for (Transform* t : {&box, &twin, &from}) t->SetLocalRotation(math::Euler({0, 30, 0}));
+      c.start(box).SetEase(c.ease);
+
+      float elapsed = 0;
+      for (int frame = 1; frame <= 9; ++frame) {  // 0.45 s of the 0.5
+        w.Step(kStep);
+        elapsed += kStep;
+        const float p = elapsed / 0.5f;
+        c.expect(twin, from, Evaluate(c.ease, p), p);
+        ASSERT_TRUE(SameBits(box.GetLocalPosition(), twin.GetLocalPosition())) << "frame " << frame;
+        ASSERT_TRUE(SameBits(box.GetLocalRotation(), twin.GetLocalRotation())) << "frame " << frame;
+        ASSERT_TRUE(SameBits(box.GetLocalScale(), twin.GetLocalScale())) << "frame " << frame;
+      }
+    }
+  }
+}
+
+TEST(TweenTest, EndsInTheFrameWhereItsTimeComesWithinAMicrosecondOfTheDuration) {
+  // The frame a tween ends in, from the rule itself: elapsed + 1e-6 >= duration, the elapsed time
+  // summed frame by frame in floats. Durations of every size, a few of them on that edge.
+  std::vector<float> durations = {0.0f, 1e-30f, 1e-7f, 1e-6f, 1.5e-6f, 2e-6f, 3e-6f, 0.5f, 1.0f / 3.0f, 2.5f, 10.0f};
+  for (int k = 1; k <= 60; ++k) durations.push_back(static_cast<float>(k) * 0.0137f);
+  for (int k = 1; k <= 8; ++k) durations.push_back(static_cast<float>(k) / 60.0f + 1e-6f);
+  for (float step : {1.0f / 60.0f, 0.1f, 0.125f}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    World w;
+    std::vector<std::int64_t> endedIn(durations.size(), 0);
+    for (std::size_t k = 0; k < durations.size(); ++k) {
+      GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+      Tweens::MoveY(o.GetTransform(), 1.0f, durations[k]).OnComplete([&w, &endedIn, k] {
+        endedIn[k] = w.time.frameCount;
+      });
+    }
+    for (int frame = 0; frame < 700; ++frame) w.Step(step);
+    for (std::size_t k = 0; k < durations.size(); ++k) {
+      std::int64_t expected = 0;
+      for (float elapsed = 0; expected == 0 || !(elapsed + 1e-6f >= durations[k]);) {
+        elapsed += step;
+        ++expected;
+      }
+      EXPECT_EQ(endedIn[k], expected) << "duration " << durations[k];
+    }
+  }
+}
+
+TEST(TweenTest, ChangingTheEaseOrTheDelayMidwayTakesEffectAtOnce) {
+  World w;
+  GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+  TweenHandle h = Tweens::Move(o.GetTransform(), {10, 0, 0}, 1.0f).SetEase(Ease::Linear);
+  w.Step(0.25f);
+  EXPECT_EQ(o.GetTransform().GetPosition().x, 2.5f);
+  h.SetEase(Ease::OutBack);
+  w.Step(0.25f);
+  EXPECT_EQ(o.GetTransform().GetPosition().x, 10.0f * Evaluate(Ease::OutBack, 0.5f));
+  h.SetDelay(0.25f);
+  w.Step(0.25f);  // waits where it is
+  EXPECT_EQ(o.GetTransform().GetPosition().x, 10.0f * Evaluate(Ease::OutBack, 0.5f));
+  EXPECT_EQ(h.Elapsed(), 0.5f);
+  h.SetEase(Ease::Linear);
+  w.Step(0.25f);
+  EXPECT_EQ(o.GetTransform().GetPosition().x, 7.5f);
+}
+
+TEST(TweenTest, TweensStillRunningKeepTheirHandlesWhenEndedOnesAreSweptOut) {
+  World w;
+  std::vector<Transform*> boxes;
+  std::vector<TweenHandle> handles;
+  for (int k = 0; k < 8; ++k) {
+    boxes.push_back(&MakeAt(w, ("Box" + std::to_string(k)).c_str(), {0, 0, 0}).GetTransform());
+    // Every other one ends after a frame, so the sweep has gaps to close.
+    const float duration = k % 2 == 0 ? kEighth : 1.0f;
+    handles.push_back(Tweens::MoveY(*boxes.back(), static_cast<float>(k + 1), duration).SetEase(Ease::Linear));
+  }
+  w.Step(kEighth);
+  w.Step(kEighth);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE("box " + std::to_string(k));
+    EXPECT_EQ(handles[k].IsActive(), k % 2 == 1);
+    if (k % 2 == 0) continue;
+    EXPECT_EQ(handles[k].Elapsed(), 2 * kEighth);
+    handles[k].Kill(true);  // lands the right box on its own end value
+    EXPECT_EQ(boxes[k]->GetPosition().y, static_cast<float>(k + 1));
+  }
+  EXPECT_EQ(w.GetSystem<TweenSystem>().ActiveCount(), 0);
+  TweenHandle late = Tweens::MoveY(*boxes[0], 3.0f, 0.25f).SetEase(Ease::Linear);
+  w.Step(kEighth);
+  EXPECT_FLOAT_EQ(boxes[0]->GetPosition().y, 2.0f);
+  EXPECT_EQ(late.Elapsed(), kEighth);
+}
+
+TEST(TweenTest, EndedTweensLetGoOfTheirCallbacksAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(World&, GameObject&, std::shared_ptr<int>)> run;  // ends a tween holding the pointer
+  };
+  const std::vector<Case> cases = {
+      {"finished", [](World& w, GameObject& o, std::shared_ptr<int> held) {
+         Tweens::MoveY(o.GetTransform(), 1.0f, kEighth).OnComplete([held] { ++*held; });
+         w.Step(kEighth);
+       }},
+      {"killed", [](World&, GameObject& o, std::shared_ptr<int> held) {
+         Tweens::MoveY(o.GetTransform(), 1.0f, 1.0f).OnComplete([held] {}).Kill();
+       }},
+      {"target destroyed", [](World& w, GameObject& o, std::shared_ptr<int> held) {
+         Tweens::MoveY(o.GetTransform(), 1.0f, 1.0f).OnComplete([held] {});
+         w.Destroy(o);
+         w.Step(kEighth);  // destroyed at the end of this frame
+         w.Step(kEighth);  // and the tween notices in the next
+       }},
+      {"Value setter, owner destroyed", [](World& w, GameObject& o, std::shared_ptr<int> held) {
+         Tweens::Value(o.GetTransform(), 0, 1, 1.0f, [held](float) {});
+         w.Destroy(o);
+         w.Step(kEighth);
+         w.Step(kEighth);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    c.run(w, o, std::move(held));
+    EXPECT_TRUE(watch.expired());
   }
 }
 
