@@ -214,7 +214,8 @@ void Transform::SetChildPosition(glm::vec3 p) {
 }
 
 void Transform::SetChildRotation(glm::quat q) {
-  localRotation = glm::normalize(ToGlm(InverseOf(ToGlm(WorldRotation(*parent))) * Load(q)));
+  // The parent's remembered world rotation is the product WorldRotation() would form, to the bit.
+  localRotation = glm::normalize(ToGlm(InverseOf(parent->GetRotation()) * Load(q)));
   Touch();
 }
 
