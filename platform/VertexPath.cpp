@@ -59,8 +59,22 @@ glm::vec3 LoopNormal(const std::vector<glm::vec3>& points, float length) {
     return flip ? -normal : normal;
 }
 
+// fmod(distance, length) for 0 <= distance < length * 2^24, exactly: the quotient below 2^24 and
+// the float length make q * length exact in double, and so is the difference. Motors travel a
+// growing distance, and this is several times cheaper than the library's general fmodf.
+float PositiveRemainder(float distance, float length) {
+    if (distance < length) return distance;
+    const double d = distance, l = length;
+    const double q = std::floor(d / l);
+    double r = d - q * l;
+    if (r < 0.0) r += l;
+    else if (r >= l) r -= l;
+    return static_cast<float>(r);
+}
+
 float Wrap(float distance, float length) {
-    float wrapped = std::fmod(distance, length);
+    float wrapped = distance >= 0.0f && distance < length * 16777216.0f ? PositiveRemainder(distance, length)
+                                                                        : std::fmod(distance, length);
     if (wrapped < 0.0f) wrapped += length;
     if (wrapped >= length) wrapped = 0.0f;
     return wrapped;
@@ -137,6 +151,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, glm::vec3 givenUp)
     const glm::vec3 unitUp = math::SafeNormalize(givenUp);
     up = unitUp != glm::vec3(0.0f) ? unitUp : LoopNormal(vertices, Length());
     safeUp = math::SafeNormalize(up);
+    verticesPerLength = static_cast<double>(vertices.size()) / static_cast<double>(Length());
 }
 
 VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end) const {
@@ -165,8 +180,7 @@ VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end
     // Vertices are evenly spaced, so the share of the length is a guess a step or two off at most.
     const std::size_t n = vertices.size();
     std::size_t from = 0;
-    if (length > 0.0f)
-        from = std::min(n - 1, static_cast<std::size_t>(static_cast<double>(distance) / length * static_cast<double>(n)));
+    if (length > 0.0f) from = std::min(n - 1, static_cast<std::size_t>(static_cast<double>(distance) * verticesPerLength));
     while (from > 0 && cumulative[from] > distance) --from;
     while (from < n && cumulative[from + 1] <= distance) ++from;
     from = std::min(from, n - 1);

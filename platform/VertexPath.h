@@ -109,6 +109,7 @@ private:
     std::vector<float> cumulative;      // distance of vertex i; one extra entry holds the full length
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     glm::vec3 safeUp{0.0f, 1.0f, 0.0f};  // math::SafeNormalize(up), which every rotation needs
+    double verticesPerLength = 0.0;      // for the first guess of a distance's edge
     // Twelve motors, each asked about this frame's distance and (by cargo that moves before its
     // motor) the last one: with 256 slots about one question in a hundred finds its slot taken.
     static constexpr unsigned kRotationMemoBits = 8;

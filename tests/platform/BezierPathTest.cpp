@@ -138,6 +138,27 @@ TEST_F(VertexPathCircleTest, DistancesWrapRoundTheLoop) {
     }
 }
 
+// Far along the loop (a motor after an hour) the distance is wrapped exactly as fmod would:
+// the same point and rotation to the bit as asking with fmod's remainder directly.
+TEST_F(VertexPathCircleTest, FarDistancesWrapExactlyAsFmod) {
+    const float length = path.Length();
+    std::vector<float> distances;
+    for (float k : {1.0f, 3.0f, 24.0f, 1000.0f, 65536.0f, 1.0e6f})
+        for (float offset : {0.0f, 0.001f, 0.37f, -0.001f}) distances.push_back(k * length + offset);
+    for (float d = length; d < 60000.0f; d = d * 1.37f + 0.113f) distances.push_back(d);
+    distances.push_back(std::nextafter(2.0f * length, 0.0f));
+    distances.push_back(length * 16777216.0f);  // beyond the exact shortcut: fmod itself
+    distances.push_back(-5.25f * length);
+    for (float d : distances) {
+        float reference = std::fmod(d, length);
+        if (reference < 0.0f) reference += length;
+        if (reference >= length) reference = 0.0f;
+        const glm::vec3 a = path.GetPointAtDistance(d), b = path.GetPointAtDistance(reference);
+        const glm::quat ra = path.GetRotationAtDistance(d), rb = path.GetRotationAtDistance(reference);
+        EXPECT_TRUE(a == b && ra == rb) << "distance " << d;
+    }
+}
+
 TEST_F(VertexPathCircleTest, PointsFollowTheCurve) {
     for (float d = 0; d < path.Length(); d += 1.37f) {
         EXPECT_TRUE(VecNear(path.GetPointAtDistance(d), OnCircle(d), 0.05f)) << "d " << d;
