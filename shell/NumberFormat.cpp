@@ -3,6 +3,7 @@
 #include "shell/NumberFormat.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,16 @@ namespace {
 
 // Writes an integral double exactly, without a sign; |v| fits a double's integer range by construction.
 std::string Digits(double integral) {
+  const double magnitude = std::fabs(integral);
+  // Below 10^18 the value converts to an integer exactly, and its digits are those "%.0f" prints;
+  // the general float printer costs thousands of instructions, and labels change every cash-in.
+  if (magnitude < 1e18) {
+    char buf[24];
+    const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(magnitude));
+    return std::string(buf, written.ptr);
+  }
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::fabs(integral));
+  std::snprintf(buf, sizeof buf, "%.0f", magnitude);
   return buf;
 }
 
