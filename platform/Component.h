@@ -84,6 +84,10 @@ class Component : public Object {
   bool started = false;
   bool startQueued = false;
   bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  // Set once it has started a routine / asked for an invoke: most components never do, and their
+  // destruction then skips the walks over every routine and invoke.
+  bool hadRoutine = false;
+  bool hadInvoke = false;
   std::uint8_t hookMask = 0;
   ClassKey concreteClass = nullptr;
   Component* (*cloner)(const Component&) = nullptr;

@@ -455,6 +455,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
   if (routine.Empty()) return {};
   if (owner.IsBeingDestroyed() || owner.owner == nullptr)
     throw MissingObjectError("StartRoutine on a destroyed component; keep its handle and check Valid() first");
+  owner.hadRoutine = true;
   RoutineRecord rec{nextRoutineId++, Ref<Component>(&owner), routine.Release(), 0, 0};
   const std::uint64_t id = rec.id;
   routines.push_back(std::move(rec));
@@ -538,6 +539,7 @@ void World::StopRoutine(RoutineHandle handle) {
 }
 
 void World::StopAllRoutines(const Component& owner) {
+  if (!owner.hadRoutine) return;
   const ObjectId oid = owner.Id();
   for (auto& r : routines) {
     if (r.dead || !(r.owner.Id() == oid)) continue;
@@ -556,6 +558,7 @@ bool World::IsRoutineRunning(RoutineHandle handle) const {
 }
 
 int World::RunningRoutineCount(const Component& owner) const {
+  if (!owner.hadRoutine) return 0;
   int n = 0;
   for (const auto& r : routines)
     if (!r.dead && r.owner.Id() == owner.Id()) ++n;
@@ -570,10 +573,12 @@ int World::RunningRoutineCount() const {
 }
 
 void World::AddInvoke(Component& owner, std::function<void()> fn, float delay, float period) {
+  owner.hadInvoke = true;
   invokes.push_back({nextRoutineId++, Ref<Component>(&owner), std::move(fn), time.time + std::max(0.0f, delay), period});
 }
 
 void World::CancelInvokes(const Component& owner) {
+  if (!owner.hadInvoke) return;
   for (auto& inv : invokes)
     if (inv.owner.Id() == owner.Id()) inv.dead = true;
 }
