@@ -42,6 +42,8 @@ ObjectId ObjectDB::Register(Object* object) {
     if (slots.size() >= 0xFFFFFFF0u) throw std::length_error("ObjectDB: out of object slots");
     index = static_cast<std::uint32_t>(slots.size());
     slots.emplace_back();
+    slotData = slots.data();
+    slotCount = slots.size();
   }
   slots[index].object = object;
   ++live;

@@ -61,8 +61,11 @@ class ObjectDB {
   static ObjectId Register(Object* object);
   static void Unregister(ObjectId id);
   static Object* Resolve(ObjectId id) {
-    if (id.index == 0 || id.index >= slots.size()) return nullptr;
-    const Slot& s = slots[id.index];
+    // Every handle use comes here: the table's start and size are kept apart from the vector so
+    // that a lookup is a compare and two loads. Slot 0 is never registered (its generation 1 never
+    // matches the null id's 0), so the null id needs no test of its own.
+    if (id.index >= slotCount) return nullptr;
+    const Slot& s = slotData[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
   static std::size_t LiveCount() { return live; }
@@ -70,6 +73,8 @@ class ObjectDB {
  private:
   using Slot = ObjectSlot;
   static inline std::vector<Slot> slots = std::vector<Slot>(1);
+  static inline const Slot* slotData = slots.data();
+  static inline std::size_t slotCount = slots.size();
   static inline std::vector<std::uint32_t> freeList;
   static inline std::size_t live = 0;
 };
