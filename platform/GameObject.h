@@ -61,6 +61,17 @@ class GameObject final : public Object {
   void RefreshActiveInHierarchy(bool parentActive);
 
   std::vector<std::unique_ptr<Component>> components;
+  // The last two GetComponent answers, by looked-up class. Scripts ask the same objects for the
+  // same components every frame (a motor's follower and its record). Components are only ever
+  // appended, so a remembered first match stays the first while it lives; the memory of one is
+  // freed only where ForgetLookups() runs.
+  mutable ClassKey lookupKey[2] = {nullptr, nullptr};
+  mutable Component* lookupFound[2] = {nullptr, nullptr};
+  mutable std::uint8_t lookupNext = 0;
+  void ForgetLookups() const {
+    lookupKey[0] = lookupKey[1] = nullptr;
+    lookupFound[0] = lookupFound[1] = nullptr;
+  }
   Transform* transform = nullptr;
   bool activeSelf = true;
   bool activeInHierarchy = true;

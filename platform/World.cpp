@@ -380,8 +380,10 @@ void World::CompactLists() {
   std::vector<GameObject*> owners;
   owners.swap(componentsDirty);
   for (GameObject* o : owners)
-    if (!o->beingDestroyed)
+    if (!o->beingDestroyed) {
+      o->ForgetLookups();
       std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
+    }
   if (!objectsDirty) return;
   objectsDirty = false;
   // Objects before the first destroyed one keep their place: the walk starts there. Customers

@@ -42,8 +42,19 @@ T& GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  const ClassKey want = ClassKeyOf<T>();
+  for (int m = 0; m < 2; ++m)
+    if (lookupKey[m] == want) {
+      if (!lookupFound[m]->IsBeingDestroyed()) return static_cast<T*>(lookupFound[m]);
+      break;  // on its way out: the next match, if any, is further on
+    }
   for (const auto& c : components)
-    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) {
+      lookupKey[lookupNext] = want;
+      lookupFound[lookupNext] = c.get();
+      lookupNext ^= 1;
+      return t;
+    }
   return nullptr;
 }
 
