@@ -147,12 +147,6 @@ inline Quat operator*(Quat p, Quat q) { return {p.m * q.m}; }
   return Unscale(InverseOf(localRotation) * (p - Load(localPosition)), localScale);
 }
 
-// The world rotation of t, by the walk GetRotation() describes.
-Quat WorldRotation(const Transform& t) {
-  Quat q = Load(t.GetLocalRotation());
-  for (const Transform* p = t.GetParent(); p; p = p->GetParent()) q = Load(p->GetLocalRotation()) * q;
-  return q;
-}
 
 }  // namespace
 
@@ -214,7 +208,7 @@ void Transform::SetChildPosition(glm::vec3 p) {
 }
 
 void Transform::SetChildRotation(glm::quat q) {
-  // The parent's remembered world rotation is the product WorldRotation() would form, to the bit.
+  // Against the parent's remembered world rotation: the same product the parent walk forms.
   localRotation = glm::normalize(ToGlm(InverseOf(parent->GetRotation()) * Load(q)));
   Touch();
 }
@@ -232,9 +226,9 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   Touch();
 }
 
-glm::vec3 Transform::Forward() const { return ToGlm(WorldRotation(*this) * Load(glm::vec3(0, 0, 1))); }
-glm::vec3 Transform::Right() const { return ToGlm(WorldRotation(*this) * Load(glm::vec3(1, 0, 0))); }
-glm::vec3 Transform::Up() const { return ToGlm(WorldRotation(*this) * Load(glm::vec3(0, 1, 0))); }
+glm::vec3 Transform::Forward() const { return ToGlm(Load(GetRotation()) * Load(glm::vec3(0, 0, 1))); }
+glm::vec3 Transform::Right() const { return ToGlm(Load(GetRotation()) * Load(glm::vec3(1, 0, 0))); }
+glm::vec3 Transform::Up() const { return ToGlm(Load(GetRotation()) * Load(glm::vec3(0, 1, 0))); }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
   Vec p = Load(local);

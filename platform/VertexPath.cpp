@@ -216,17 +216,7 @@ const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPath
 }
 
 const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
-    std::uint32_t bits;
-    RotationMemo& slot = MemoSlot(distance, end, bits);
-    const glm::quat q = math::LookRotationSafeUp(GetDirectionAtDistance(distance, end), safeUp);
-    slot = RotationMemo{bits, end, true, q, glm::normalize(q)};
-    return slot;
-}
-
-void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
-                                               glm::quat& rotation) const {
-    glm::quat normalized;
-    GetPointAndRotationAtDistance(distance, end, point, rotation, normalized);
+    return RotationAt(distance, end, Locate(distance, end));
 }
 
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,

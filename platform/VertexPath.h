@@ -62,10 +62,8 @@ public:
         rotation = slot->rotation;
         normalized = slot->normalized;
     }
-    // GetPointAtDistance and GetRotationAtDistance in one search, with the same results.
-    void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
-                                       glm::quat& rotation) const;
-    // The same, with glm::normalize(rotation) for Transform::SetRotation(q, normalizedQ).
+    // GetPointAtDistance and GetRotationAtDistance in one search, with the same results, and
+    // glm::normalize(rotation) for Transform::SetRotation(q, normalizedQ).
     void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point, glm::quat& rotation,
                                        glm::quat& normalized) const;
 

@@ -45,6 +45,7 @@
 #include "platform/Text.h"
 #include "scenes/SceneKit.h"
 #include "scenes/CourierValues.h"
+#include "scenes/DormantCourierPieces.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
 #include "shell/LevelManager.h"
@@ -346,21 +347,7 @@ Overlay BuildOverlay(World& w) {
   BuildUpgradeButton(w, panel, 2, 1, v::kMergePrice);
   BuildUpgradeButton(w, panel, 3, 2, v::kIncomePrice);
   BuildUpgradeButton(w, panel, 4, 2, static_cast<int>(v::kPathPrices[0]));
-  auto& upgrades = panel.AddComponent<UpgradeSystemManager>();
-  upgrades.upgradeButtonCount = v::kUpgradeButtonCount;
-  upgrades.upgrade1BeginMoney = v::kMotorPrice;
-  upgrades.upgrade1IncreasingMoneyAmountPerLevel = v::kMotorPriceStep;
-  upgrades.upgrade2BeginMoney = v::kMergePrice;
-  upgrades.upgrade2IncreasingMoneyAmountPerLevel = v::kMergePriceStep;
-  upgrades.upgrade3BeginMoney = v::kIncomePrice;
-  upgrades.upgrade3IncreasingMoneyAmountPerLevel = v::kIncomePriceStep;
-  for (float price : v::kPathPrices) upgrades.UpgMoneys4.push_back(price);
-  // The panel fills these at its start-up too; set here, the fleet manager's start-up can use them
-  // whichever of the two starts first.
-  upgrades.upgrade1GameObject = panel.Child("Upgrade1");
-  upgrades.upgrade2GameObject = panel.Child("Upgrade2");
-  upgrades.upgrade3GameObject = panel.Child("Upgrade3");
-  upgrades.upgrade4GameObject = panel.Child("Upgrade4");
+  UpgradeSystemManager& upgrades = scenes::AddCourierUpgradePanel(panel, v::kUpgradeButtonCount);
   upgrades.upgrade1Button = panel.Child("Upgrade1").GetComponentChecked<engine::Button>();
   panel.AddComponent<IncomeControl>();
   o.panel = upgrades;

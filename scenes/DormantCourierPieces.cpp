@@ -24,6 +24,24 @@ using engine::World;
 using kit::Node;
 }  // namespace
 
+UpgradeSystemManager& AddCourierUpgradePanel(GameObject& panel, int buttonCount) {
+  namespace cv = courier::values;
+  auto& upgrades = panel.AddComponent<UpgradeSystemManager>();
+  upgrades.upgradeButtonCount = buttonCount;
+  upgrades.upgrade1BeginMoney = cv::kMotorPrice;
+  upgrades.upgrade1IncreasingMoneyAmountPerLevel = cv::kMotorPriceStep;
+  upgrades.upgrade2BeginMoney = cv::kMergePrice;
+  upgrades.upgrade2IncreasingMoneyAmountPerLevel = cv::kMergePriceStep;
+  upgrades.upgrade3BeginMoney = cv::kIncomePrice;
+  upgrades.upgrade3IncreasingMoneyAmountPerLevel = cv::kIncomePriceStep;
+  for (float price : cv::kPathPrices) upgrades.UpgMoneys4.push_back(price);
+  upgrades.upgrade1GameObject = panel.Child("Upgrade1");
+  upgrades.upgrade2GameObject = panel.Child("Upgrade2");
+  upgrades.upgrade3GameObject = panel.Child("Upgrade3");
+  upgrades.upgrade4GameObject = panel.Child("Upgrade4");
+  return upgrades;
+}
+
 void BuildDormantCourierPieces(World& w) {
   namespace cv = courier::values;
   GameObject& panel = Node(w, "CourierUpgradePanel", nullptr);
@@ -37,19 +55,7 @@ void BuildDormantCourierPieces(World& w) {
     Node(w, "MoneyAmount", &slot).AddComponent<engine::Text>();
     slot.SetActive(false);
   }
-  auto& upgrades = panel.AddComponent<UpgradeSystemManager>();
-  upgrades.upgradeButtonCount = 0;
-  upgrades.upgrade1BeginMoney = cv::kMotorPrice;
-  upgrades.upgrade1IncreasingMoneyAmountPerLevel = cv::kMotorPriceStep;
-  upgrades.upgrade2BeginMoney = cv::kMergePrice;
-  upgrades.upgrade2IncreasingMoneyAmountPerLevel = cv::kMergePriceStep;
-  upgrades.upgrade3BeginMoney = cv::kIncomePrice;
-  upgrades.upgrade3IncreasingMoneyAmountPerLevel = cv::kIncomePriceStep;
-  for (float price : cv::kPathPrices) upgrades.UpgMoneys4.push_back(price);
-  upgrades.upgrade1GameObject = panel.Child("Upgrade1");
-  upgrades.upgrade2GameObject = panel.Child("Upgrade2");
-  upgrades.upgrade3GameObject = panel.Child("Upgrade3");
-  upgrades.upgrade4GameObject = panel.Child("Upgrade4");
+  AddCourierUpgradePanel(panel, 0);
 
   // One empty stand-in per courier path, depot and camera view, so the fleet manager's start-up
   // finds the saved path's entries whichever path the courier game has reached.

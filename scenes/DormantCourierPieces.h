@@ -5,9 +5,17 @@
 #pragma once
 
 namespace engine {
+class GameObject;
 class World;
-}
+}  // namespace engine
+class UpgradeSystemManager;
 
 namespace scenes {
 void BuildDormantCourierPieces(engine::World& w);
-}
+
+// The upgrade panel's component on `panel`, whose children "Upgrade1".."Upgrade4" exist: the
+// prices and steps of the courier's values, and the four upgrade objects preset (the panel also
+// finds them at its start-up; preset, the fleet manager's start-up can use them whichever of the
+// two starts first). The courier scene uses it for its real panel too.
+UpgradeSystemManager& AddCourierUpgradePanel(engine::GameObject& panel, int buttonCount);
+}  // namespace scenes

@@ -22,13 +22,12 @@
 #include "platform/window/GlfwBackend.h"
 #include "platform/window/Renderer.h"
 #include "shell/UIManager.h"
+#include "tests/support/OffscreenRendererTest.h"
 
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 constexpr float kFrame = 1.0f / 60;
-
-bool HaveDisplay() { return engine::GlfwBackend::NoDisplayReason().empty(); }
 
 // RGBA rows from the bottom, as the renderer reads them back; (x, y) in the world's screen pixels.
 struct Frame {
@@ -90,29 +89,10 @@ struct CourierGame {
   }
 };
 
-// One context for the whole suite: GLFW allows one at a time.
-class CourierWindowTest : public ::testing::Test {
+// The suite shares one hidden window (see OffscreenRendererTest).
+class CourierWindowTest : public testsupport::OffscreenRendererTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!HaveDisplay()) return;
-    engine::WindowOptions windowOptions;
-    windowOptions.visible = false;
-    windowOptions.width = windowOptions.height = 64;
-    backend = std::make_unique<engine::GlfwBackend>(windowOptions);
-    renderer = std::make_unique<engine::Renderer>(backend->GlslVersionLine());
-  }
-  static void TearDownTestSuite() {
-    renderer.reset();
-    backend.reset();
-  }
-  void SetUp() override {
-    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run -a";
-  }
-
   static Frame Draw(engine::World& world) { return {renderer->RenderToPixels(world, kWidth, kHeight)}; }
-
-  static inline std::unique_ptr<engine::GlfwBackend> backend;
-  static inline std::unique_ptr<engine::Renderer> renderer;
 };
 
 // The middle of the screen: the 3D view, clear of the wallet above and the upgrade panel below.

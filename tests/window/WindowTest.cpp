@@ -26,13 +26,14 @@
 #include "platform/window/GlfwBackend.h"
 #include "platform/window/Renderer.h"
 #include "tests/support/CourierProcess.h"
+#include "tests/support/OffscreenRendererTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Result = testsupport::ProcessResult;
 
-bool HaveDisplay() { return engine::GlfwBackend::NoDisplayReason().empty(); }
+using testsupport::HaveDisplay;
 
 #define SKIP_WITHOUT_DISPLAY() \
   if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run -a"
@@ -202,22 +203,9 @@ TEST_F(WindowTest, TheWindowRunsTheGameAndQuitsWithItsSecondsFlushingTheStore) {
 
 // --- the renderer in this process ------------------------------------------------------------
 
-// One context for all in-process cases: GLFW allows one at a time.
-class RendererTest : public ::testing::Test {
+// In-process cases share one hidden window (see OffscreenRendererTest).
+class RendererTest : public testsupport::OffscreenRendererTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!HaveDisplay()) return;
-    engine::WindowOptions windowOptions;
-    windowOptions.visible = false;
-    windowOptions.width = windowOptions.height = 64;
-    backend = std::make_unique<engine::GlfwBackend>(windowOptions);
-    renderer = std::make_unique<engine::Renderer>(backend->GlslVersionLine());
-  }
-  static void TearDownTestSuite() {
-    renderer.reset();
-    backend.reset();
-  }
-
   static Picture Draw(engine::World& world) {
     return Picture::FromBottomUp(renderer->RenderToPixels(world, kSize, kSize), kSize, kSize);
   }
@@ -249,8 +237,6 @@ class RendererTest : public ::testing::Test {
   }
 
   static constexpr int kSize = 128;
-  static inline std::unique_ptr<engine::GlfwBackend> backend;
-  static inline std::unique_ptr<engine::Renderer> renderer;
 };
 
 TEST_F(RendererTest, TheSceneDarkensWithTheMainLightAndLampsLightItAtNight) {
