@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
+#include "platform/PathFollowerSystem.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -13,6 +14,12 @@ void PathFollower::Update() {
   if (!pc || !pc->HasPath()) return;
   distanceTravelled += speed * GetWorld().time.deltaTime;
   Snap();
+}
+
+void PathFollower::OnEnable() { GetWorld().GetSystem<PathFollowerSystem>().Add(*this); }
+
+void PathFollower::OnDisable() {
+  if (PathFollowerSystem* s = GetWorld().FindSystem<PathFollowerSystem>()) s->Remove(*this);
 }
 
 void PathFollower::Snap() {

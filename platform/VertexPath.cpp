@@ -14,6 +14,10 @@
 
 #include "platform/MathUtil.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -60,20 +64,23 @@ glm::vec3 LoopNormal(const std::vector<glm::vec3>& points, float length) {
 }
 
 // fmod(distance, length) for 0 <= distance < length * 2^24, exactly: the quotient below 2^24 and
-// the float length make q * length exact in double, and so is the difference. Motors travel a
-// growing distance, and this is several times cheaper than the library's general fmodf.
-float PositiveRemainder(float distance, float length) {
+// the float length make q * length exact in double, and so is the difference. The quotient comes
+// from a product with 1 / length (`inverse`), which near a whole number may be one off; the
+// difference is then off by exactly one length, and the steps below take it back into
+// [0, length), so the result is the remainder all the same. Motors travel a growing distance, and
+// this is several times cheaper than the library's general fmodf, or a division.
+float PositiveRemainder(float distance, float length, double inverse) {
     if (distance < length) return distance;
     const double d = distance, l = length;
-    const double q = std::floor(d / l);
+    const double q = std::floor(d * inverse);
     double r = d - q * l;
     if (r < 0.0) r += l;
     else if (r >= l) r -= l;
     return static_cast<float>(r);
 }
 
-float Wrap(float distance, float length) {
-    float wrapped = distance >= 0.0f && distance < length * 16777216.0f ? PositiveRemainder(distance, length)
+float Wrap(float distance, float length, double inverse) {
+    float wrapped = distance >= 0.0f && distance < length * 16777216.0f ? PositiveRemainder(distance, length, inverse)
                                                                         : std::fmod(distance, length);
     if (wrapped < 0.0f) wrapped += length;
     if (wrapped >= length) wrapped = 0.0f;
@@ -152,6 +159,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, glm::vec3 givenUp)
     up = unitUp != glm::vec3(0.0f) ? unitUp : LoopNormal(vertices, Length());
     safeUp = math::SafeNormalize(up);
     verticesPerLength = static_cast<double>(vertices.size()) / static_cast<double>(Length());
+    inverseLength = 1.0 / static_cast<double>(Length());
 }
 
 VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end) const {
@@ -160,13 +168,13 @@ VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end
     float sign = 1.0f;
     switch (end) {
         case EndOfPathInstruction::Loop:
-            distance = Wrap(distance, length);
+            distance = Wrap(distance, length, inverseLength);
             break;
         case EndOfPathInstruction::Stop:
             distance = std::clamp(distance, 0.0f, length);
             break;
         case EndOfPathInstruction::Reverse: {
-            const float wrapped = Wrap(distance, 2.0f * length);
+            const float wrapped = Wrap(distance, 2.0f * length, 0.5 * inverseLength);
             if (wrapped > length) {
                 distance = 2.0f * length - wrapped;
                 sign = -1.0f;
@@ -211,7 +219,7 @@ const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPath
     RotationMemo& slot = MemoSlot(distance, end, bits);
     if (slot.valid && slot.bits == bits && slot.end == end) return slot;
     const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
-    slot = RotationMemo{bits, end, true, q, glm::normalize(q)};
+    slot = RotationMemo{bits, end, true, false, q, glm::normalize(q)};
     return slot;
 }
 
@@ -221,11 +229,177 @@ const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance
 
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                                glm::quat& rotation, glm::quat& normalized) const {
+    std::uint32_t bits;
+    const RotationMemo& slot = MemoSlot(distance, end, bits);
+    if (slot.valid && slot.hasPoint && slot.bits == bits && slot.end == end) {
+        point = pointMemo[&slot - rotationMemo];
+        rotation = slot.rotation;
+        normalized = slot.normalized;
+        return;
+    }
     const Location at = Locate(distance, end);
     point = glm::mix(vertices[at.from], vertices[at.to], at.t);
     const RotationMemo& r = RotationAt(distance, end, at);
     rotation = r.rotation;
     normalized = r.normalized;
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// Four rotations in the lanes of SSE registers. Each lane does the float operations of
+// DirectionAt, math::LookRotationSafeUp and glm::normalize in their order; SSE's add, multiply,
+// divide and square root round exactly as the scalar ones, so every lane has the scalar bits.
+// A lane that would take a fallback branch (a direction blending to nothing, a direction along
+// the up axis, a zero quaternion) is marked not done.
+struct RotationLanes {
+    __m128 d0x, d0y, d0z, d1x, d1y, d1z, t, sign;  // the two vertex tangents, the fraction, the sign
+};
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+// glm's dot for a vec3: (x * x + y * y) + z * z.
+inline __m128 Dot3(__m128 x, __m128 y, __m128 z) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+}
+
+// Returns the lanes that are done; rotation and normalized hold x, y, z, w per lane.
+int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4], __m128 normalized[4]) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    // DirectionAt: glm::mix is x * (1 - a) + y * a; then SafeNormalize, then the sign.
+    const __m128 rest = _mm_sub_ps(one, in.t);
+    __m128 vx = _mm_add_ps(_mm_mul_ps(in.d0x, rest), _mm_mul_ps(in.d1x, in.t));
+    __m128 vy = _mm_add_ps(_mm_mul_ps(in.d0y, rest), _mm_mul_ps(in.d1y, in.t));
+    __m128 vz = _mm_add_ps(_mm_mul_ps(in.d0z, rest), _mm_mul_ps(in.d1z, in.t));
+    const __m128 tiny = _mm_set1_ps(1e-12f);
+    __m128 length = _mm_sqrt_ps(Dot3(vx, vy, vz));
+    __m128 done = _mm_cmpgt_ps(length, tiny);
+    vx = _mm_mul_ps(_mm_div_ps(vx, length), in.sign);
+    vy = _mm_mul_ps(_mm_div_ps(vy, length), in.sign);
+    vz = _mm_mul_ps(_mm_div_ps(vz, length), in.sign);
+    // LookRotationSafeUp: the forward vector is normalised again.
+    length = _mm_sqrt_ps(Dot3(vx, vy, vz));
+    done = _mm_and_ps(done, _mm_cmpgt_ps(length, tiny));
+    const __m128 fx = _mm_div_ps(vx, length), fy = _mm_div_ps(vy, length), fz = _mm_div_ps(vz, length);
+    const __m128 ux = _mm_set1_ps(up.x), uy = _mm_set1_ps(up.y), uz = _mm_set1_ps(up.z);
+    // right = cross(up, f), glm's order of products.
+    __m128 rx = _mm_sub_ps(_mm_mul_ps(uy, fz), _mm_mul_ps(fy, uz));
+    __m128 ry = _mm_sub_ps(_mm_mul_ps(uz, fx), _mm_mul_ps(fz, ux));
+    __m128 rz = _mm_sub_ps(_mm_mul_ps(ux, fy), _mm_mul_ps(fx, uy));
+    const __m128 rightLength = _mm_sqrt_ps(Dot3(rx, ry, rz));
+    done = _mm_and_ps(done, _mm_cmpnlt_ps(rightLength, _mm_set1_ps(1e-5f)));
+    const __m128 inverse = _mm_div_ps(one, rightLength);
+    rx = _mm_mul_ps(rx, inverse);
+    ry = _mm_mul_ps(ry, inverse);
+    rz = _mm_mul_ps(rz, inverse);
+    // trueUp = cross(f, right).
+    const __m128 tx = _mm_sub_ps(_mm_mul_ps(fy, rz), _mm_mul_ps(ry, fz));
+    const __m128 ty = _mm_sub_ps(_mm_mul_ps(fz, rx), _mm_mul_ps(rz, fx));
+    const __m128 tz = _mm_sub_ps(_mm_mul_ps(fx, ry), _mm_mul_ps(rx, fy));
+    // glm::quat_cast(mat3(right, trueUp, f)); m[c][r] below is column c, row r.
+    const __m128 m00 = rx, m01 = ry, m02 = rz, m10 = tx, m11 = ty, m12 = tz, m20 = fx, m21 = fy, m22 = fz;
+    const __m128 fourX = _mm_sub_ps(_mm_sub_ps(m00, m11), m22);
+    const __m128 fourY = _mm_sub_ps(_mm_sub_ps(m11, m00), m22);
+    const __m128 fourZ = _mm_sub_ps(_mm_sub_ps(m22, m00), m11);
+    const __m128 fourW = _mm_add_ps(_mm_add_ps(m00, m11), m22);
+    __m128 biggest = fourW;
+    const __m128 c1 = _mm_cmpgt_ps(fourX, biggest);
+    biggest = Select(c1, fourX, biggest);
+    const __m128 c2 = _mm_cmpgt_ps(fourY, biggest);
+    biggest = Select(c2, fourY, biggest);
+    const __m128 c3 = _mm_cmpgt_ps(fourZ, biggest);
+    biggest = Select(c3, fourZ, biggest);
+    const __m128 is3 = c3;
+    const __m128 is2 = _mm_andnot_ps(c3, c2);
+    const __m128 is1 = _mm_andnot_ps(_mm_or_ps(c3, c2), c1);
+    const __m128 is0 = _mm_andnot_ps(_mm_or_ps(_mm_or_ps(c3, c2), c1), _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    const __m128 big = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(biggest, one)), _mm_set1_ps(0.5f));
+    const __m128 mult = _mm_div_ps(_mm_set1_ps(0.25f), big);
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(m12, m21), mult);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(m20, m02), mult);
+    const __m128 c = _mm_mul_ps(_mm_sub_ps(m01, m10), mult);
+    const __m128 pa = _mm_mul_ps(_mm_add_ps(m01, m10), mult);
+    const __m128 pb = _mm_mul_ps(_mm_add_ps(m20, m02), mult);
+    const __m128 pc = _mm_mul_ps(_mm_add_ps(m12, m21), mult);
+    // Case 0: (w, x, y, z) = (big, a, b, c); 1: (a, big, pa, pb); 2: (b, pa, big, pc); 3: (c, pb, pc, big).
+    __m128 q[4];  // x, y, z, w
+    q[3] = Select(is0, big, Select(is1, a, Select(is2, b, c)));
+    q[0] = Select(is0, a, Select(is1, big, Select(is2, pa, pb)));
+    q[1] = Select(is0, b, Select(is1, pa, Select(is2, big, pc)));
+    q[2] = Select(is0, c, Select(is1, pb, Select(is2, pc, big)));
+    (void)is3;
+    // glm::normalize(quat): the root of (w * w + x * x) + (y * y + z * z), one division, four
+    // products. Twice: LookRotation's own, then the memo's normalised copy.
+    const auto normalize = [&](const __m128 (&v)[4], __m128 (&out)[4], __m128& ok) {
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v[3], v[3]), _mm_mul_ps(v[0], v[0])),
+                                      _mm_add_ps(_mm_mul_ps(v[1], v[1]), _mm_mul_ps(v[2], v[2])));
+        const __m128 len = _mm_sqrt_ps(dot);
+        ok = _mm_and_ps(ok, _mm_cmpnle_ps(len, _mm_setzero_ps()));
+        const __m128 over = _mm_div_ps(one, len);
+        for (int k = 0; k < 4; ++k) out[k] = _mm_mul_ps(v[k], over);
+    };
+    __m128 r[4], n[4];
+    normalize(q, r, done);
+    normalize(r, n, done);
+    for (int k = 0; k < 4; ++k) {
+        rotation[k] = r[k];
+        normalized[k] = n[k];
+    }
+    return _mm_movemask_ps(done);
+}
+
+}  // namespace
+
+#endif
+
+void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathInstruction end) const {
+#if defined(__SSE2__)
+    constexpr std::size_t kLanes = 4;
+    for (std::size_t first = 0; first < distances.size(); first += kLanes) {
+        alignas(16) float lane[8][kLanes];
+        std::size_t index[kLanes];
+        glm::vec3 point[kLanes];
+        std::size_t used = 0;
+        for (std::size_t i = first; i < distances.size() && i < first + kLanes; ++i) {
+            std::uint32_t bits;
+            const RotationMemo& slot = MemoSlot(distances[i], end, bits);
+            if (slot.valid && slot.hasPoint && slot.bits == bits && slot.end == end) continue;
+            const Location at = Locate(distances[i], end);
+            point[used] = glm::mix(vertices[at.from], vertices[at.to], at.t);
+            const glm::vec3 d0 = directions[at.from], d1 = directions[at.to];
+            const float values[8] = {d0.x, d0.y, d0.z, d1.x, d1.y, d1.z, at.t, at.sign};
+            for (int k = 0; k < 8; ++k) lane[k][used] = values[k];
+            index[used++] = i;
+        }
+        if (used == 0) continue;
+        for (std::size_t l = used; l < kLanes; ++l)  // spare lanes repeat the first; never stored
+            for (int k = 0; k < 8; ++k) lane[k][l] = lane[k][0];
+        const RotationLanes in{_mm_load_ps(lane[0]), _mm_load_ps(lane[1]), _mm_load_ps(lane[2]),
+                               _mm_load_ps(lane[3]), _mm_load_ps(lane[4]), _mm_load_ps(lane[5]),
+                               _mm_load_ps(lane[6]), _mm_load_ps(lane[7])};
+        __m128 rotation[4], normalized[4];
+        const int done = LookRotationLanes(in, safeUp, rotation, normalized);
+        alignas(16) float r[4][kLanes], n[4][kLanes];
+        for (int k = 0; k < 4; ++k) {
+            _mm_store_ps(r[k], rotation[k]);
+            _mm_store_ps(n[k], normalized[k]);
+        }
+        for (std::size_t l = 0; l < used; ++l) {
+            if (!(done & (1 << l))) continue;
+            const float d = distances[index[l]];
+            std::uint32_t bits;
+            RotationMemo& slot = MemoSlot(d, end, bits);
+            glm::quat q, u;
+            q.x = r[0][l], q.y = r[1][l], q.z = r[2][l], q.w = r[3][l];
+            u.x = n[0][l], u.y = n[1][l], u.z = n[2][l], u.w = n[3][l];
+            slot = RotationMemo{bits, end, true, true, q, u};
+            pointMemo[&slot - rotationMemo] = point[l];
+        }
+    }
+#else
+    // No SIMD lanes: asking for each in turn still leaves them remembered.
+    for (const float d : distances) RotationNotRemembered(d, end);
+#endif
 }
 
 void VertexPath::ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const {

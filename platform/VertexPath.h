@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -67,6 +68,19 @@ public:
     void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point, glm::quat& rotation,
                                        glm::quat& normalized) const;
 
+    // Works out the rotations at these distances before anyone asks and remembers them, as if each
+    // had been asked for once. Every rotation ends a chain of square roots and divisions; worked
+    // out side by side (four to a SIMD register where the CPU has one) the chains overlap, where
+    // one question after another waits for each in turn. The answers have the very bits of the
+    // one-by-one ones; a distance whose direction needs a fallback is left to be asked.
+    void RememberRotations(std::span<const float> distances, EndOfPathInstruction end) const;
+    // Whether the rotation at (distance, end) is remembered now, so that asking costs no search.
+    bool RemembersRotation(float distance, EndOfPathInstruction end) const {
+        std::uint32_t bits;
+        const RotationMemo& slot = MemoSlot(distance, end, bits);
+        return slot.valid && slot.bits == bits && slot.end == end;
+    }
+
     // Distance along the path, in [0, Length), of the point on the path nearest to worldPoint
     // (checks every edge; O(n), meant for placement rather than per-frame use).
     float GetClosestDistanceAlongPath(glm::vec3 worldPoint) const;
@@ -79,6 +93,7 @@ private:
         std::uint32_t bits = 0;
         EndOfPathInstruction end = EndOfPathInstruction::Loop;
         bool valid = false;
+        bool hasPoint = false;  // pointMemo at the same index holds the point at this distance
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat normalized{1.0f, 0.0f, 0.0f, 0.0f};  // glm::normalize(rotation)
     };
@@ -108,11 +123,15 @@ private:
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     glm::vec3 safeUp{0.0f, 1.0f, 0.0f};  // math::SafeNormalize(up), which every rotation needs
     double verticesPerLength = 0.0;      // for the first guess of a distance's edge
+    double inverseLength = 0.0;          // 1 / Length(), for wrapping far distances
     // Twelve motors, each asked about this frame's distance and (by cargo that moves before its
     // motor) the last one: with 256 slots about one question in a hundred finds its slot taken.
     static constexpr unsigned kRotationMemoBits = 8;
     static constexpr std::size_t kRotationMemoSize = std::size_t{1} << kRotationMemoBits;
     mutable RotationMemo rotationMemo[kRotationMemoSize];
+    // Points worked out ahead with their rotations (RememberRotations), so that a follower's move
+    // needs no search at all. Apart from the rotations, which cargo asks for on its own.
+    mutable glm::vec3 pointMemo[kRotationMemoSize];
 };
 
 }  // namespace engine

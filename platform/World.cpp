@@ -631,8 +631,18 @@ void World::RunList(std::vector<Component*>& list) {
   for (std::size_t i = 0; i < n; ++i) {
     // Components live all over the heap: ask for the next ones' memory while this one runs, the
     // component two ahead and the transform of the next (its pointer is in a line already asked for).
-    if (i + 2 < n && list[i + 2]) __builtin_prefetch(list[i + 2]);
-    if (i + 1 < n && list[i + 1]) __builtin_prefetch(list[i + 1]->ownerTransform);
+    if (i + 2 < n && list[i + 2]) {
+      const char* next = reinterpret_cast<const char*>(list[i + 2]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+      __builtin_prefetch(next + 128);
+    }
+    if (i + 1 < n && list[i + 1]) {
+      // The pose and the parent link sit past the transform's first line.
+      const Transform* t = list[i + 1]->ownerTransform;
+      __builtin_prefetch(&t->localPosition);
+      __builtin_prefetch(&t->parent);
+    }
     Component* c = list[i];
     if (!c || c->beingDestroyed || !c->started || !c->enabledCalled) continue;
     if constexpr (Bit == detail::kHookUpdate)

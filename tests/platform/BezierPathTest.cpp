@@ -3,6 +3,7 @@
 #include "platform/VertexPath.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -147,6 +148,13 @@ TEST_F(VertexPathCircleTest, FarDistancesWrapExactlyAsFmod) {
         for (float offset : {0.0f, 0.001f, 0.37f, -0.001f}) distances.push_back(k * length + offset);
     for (float d = length; d < 60000.0f; d = d * 1.37f + 0.113f) distances.push_back(d);
     distances.push_back(std::nextafter(2.0f * length, 0.0f));
+    // Right beside whole laps, where a quotient worked out by a product can be one off.
+    for (int k = 1; k < 5000; k += 7) {
+        const float lap = static_cast<float>(k) * length;
+        distances.push_back(lap);
+        distances.push_back(std::nextafter(lap, 0.0f));
+        distances.push_back(std::nextafter(lap, lap * 2.0f));
+    }
     distances.push_back(length * 16777216.0f);  // beyond the exact shortcut: fmod itself
     distances.push_back(-5.25f * length);
     for (float d : distances) {
@@ -156,6 +164,13 @@ TEST_F(VertexPathCircleTest, FarDistancesWrapExactlyAsFmod) {
         const glm::vec3 a = path.GetPointAtDistance(d), b = path.GetPointAtDistance(reference);
         const glm::quat ra = path.GetRotationAtDistance(d), rb = path.GetRotationAtDistance(reference);
         EXPECT_TRUE(a == b && ra == rb) << "distance " << d;
+        // Reverse runs there and back: its period is two lengths.
+        float there = std::fmod(d, 2.0f * length);
+        if (there < 0.0f) there += 2.0f * length;
+        if (there >= 2.0f * length) there = 0.0f;
+        EXPECT_TRUE(path.GetPointAtDistance(d, EndOfPathInstruction::Reverse) ==
+                    path.GetPointAtDistance(there, EndOfPathInstruction::Reverse))
+            << "reverse, distance " << d;
     }
 }
 
@@ -265,6 +280,54 @@ TEST(VertexPathTest, OtherLoopShapes) {
     }
     const VertexPath overridden(BezierPath(CircleAnchors()), 0.5f, {0, 0, 2});
     EXPECT_TRUE(VecNear(overridden.Up(), {0, 0, 1}, 1e-6f));
+}
+
+// Points and rotations worked out ahead, side by side, are the ones asked for one at a time, to
+// the bit: on a plain loop, where a path doubles back (directions that blend to nothing), where
+// the direction runs along the up axis (LookRotation's fallback), and at odd distances.
+TEST(VertexPathTest, RotationsRememberedAheadHaveTheBitsOfOnesAskedInTurn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> anchors;
+        glm::vec3 up;
+    };
+    const std::vector<Case> cases = {
+        {"circle", CircleAnchors(), {0, 0, 0}},
+        {"there and back", {{0, 0, 0}, {6, 0, 0}}, {0, 0, 0}},
+        {"vertical loop with up +y", {{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}, {0, 1, 0}},
+        {"hilly loop", {{8, 0, 0}, {3, 4, 7}, {-6, -2, 5}, {-7, 3, -4}, {2, -3, -8}}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const BezierPath bezier(c.anchors);
+        for (EndOfPathInstruction end :
+             {EndOfPathInstruction::Loop, EndOfPathInstruction::Reverse, EndOfPathInstruction::Stop}) {
+            const VertexPath asked(bezier, 0.5f, c.up), ahead(bezier, 0.5f, c.up);
+            std::vector<float> distances = {0.0f, -0.0f, -3.5f, nan, inf, ahead.Length(), 2.5f * ahead.Length(), 1.0e7f};
+            for (float d = 0.013f; d < 3.0f * ahead.Length(); d += 0.377f) distances.push_back(d);
+            // Batches of one to seven, as many followers as a frame has.
+            for (std::size_t first = 0, size = 1; first < distances.size(); first += size, size = size % 7 + 1) {
+                const std::size_t n = std::min(size, distances.size() - first);
+                ahead.RememberRotations(std::span<const float>(distances).subspan(first, n), end);
+                for (std::size_t i = first; i < first + n; ++i) {
+                    glm::vec3 pa, pb;
+                    glm::quat ra, rb, na, nb;
+                    asked.GetPointAndRotationAtDistance(distances[i], end, pa, ra, na);
+                    ahead.GetPointAndRotationAtDistance(distances[i], end, pb, rb, nb);
+                    EXPECT_TRUE(std::memcmp(&pa, &pb, sizeof pa) == 0 && std::memcmp(&ra, &rb, sizeof ra) == 0 &&
+                                std::memcmp(&na, &nb, sizeof na) == 0)
+                        << c.what << ", end " << static_cast<int>(end) << ", distance " << distances[i];
+                }
+            }
+        }
+    }
+    // On a plain loop every rotation is worked out ahead, none left to the question.
+    const VertexPath circle(BezierPath(CircleAnchors()), 0.5f);
+    for (float d = 0.0f; d < circle.Length(); d += 1.1f) {
+        circle.RememberRotations(std::span<const float>(&d, 1), EndOfPathInstruction::Loop);
+        EXPECT_TRUE(circle.RemembersRotation(d, EndOfPathInstruction::Loop)) << "distance " << d;
+    }
 }
 
 }  // namespace
