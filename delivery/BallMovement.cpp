@@ -14,13 +14,9 @@ void BallMovement::Start() {
 
 void BallMovement::Update() {
   engine::World& world = GetWorld();
-  engine::GameObject& self = GetGameObject();
   engine::Transform* followedPoint = followedCube.Get();
-  if (followedPoint == nullptr) {
-    // The carrier is gone: the object goes back to the depot pool, whatever kind it is.
-    self.SetActive(false);
-    boxPool->_Pool.push_back(engine::Ref<engine::GameObject>(self));
-    world.Destroy(*this);
+  if (followedPoint == nullptr) [[unlikely]] {
+    BackToPool();
     return;
   }
   engine::Transform& t = GetTransform();
@@ -42,12 +38,11 @@ void BallMovement::Update() {
   engine::PathCreator* creator = path.Get();
   if (carrier == nullptr || creator == nullptr) return;
   engine::Transform* root = carrier->GetParent();
-  if (root == nullptr)
-    throw engine::SceneContentError("BallMovement on \"" + self.name + "\": motor \"" + carrier->GetGameObject().name +
-                                    "\" has no parent; the motor root with the PathFollower must hold it");
+  if (root == nullptr) [[unlikely]]
+    ThrowNoMotorRoot(*carrier);
   // The follower of a motor root never changes; look it up again only when the motor does.
   engine::PathFollower* rootFollower = follower.Get();
-  if (rootFollower == nullptr || !(followerRoot.Id() == root->Id())) {
+  if (rootFollower == nullptr || !(followerRoot.Id() == root->Id())) [[unlikely]] {
     rootFollower = &root->GetGameObject().GetComponentChecked<engine::PathFollower>();
     follower = rootFollower;
     followerRoot = root;
@@ -56,6 +51,19 @@ void BallMovement::Update() {
   creator->Path().GetRotationAtDistance(rootFollower->distanceTravelled, rootFollower->endOfPathInstruction, rotation,
                                         normalized);
   t.SetRotation(rotation, normalized);
+}
+
+void BallMovement::BackToPool() {
+  engine::GameObject& self = GetGameObject();
+  self.SetActive(false);
+  boxPool->_Pool.push_back(engine::Ref<engine::GameObject>(self));
+  GetWorld().Destroy(*this);
+}
+
+void BallMovement::ThrowNoMotorRoot(const engine::Transform& carrier) const {
+  throw engine::SceneContentError("BallMovement on \"" + GetGameObject().name + "\": motor \"" +
+                                  carrier.GetGameObject().name +
+                                  "\" has no parent; the motor root with the PathFollower must hold it");
 }
 
 void BallMovement::Dump(nlohmann::json& out) const { out["index"] = index; }

@@ -39,4 +39,8 @@ class BallMovement final : public engine::Component {
   float springDeltaTime = std::numeric_limits<float>::quiet_NaN();
   engine::Ref<engine::PathFollower> follower;
   engine::Ref<engine::Transform> followerRoot;
+
+  // The rare ends of Update, kept out of its way.
+  [[gnu::cold, gnu::noinline]] void BackToPool();
+  [[noreturn, gnu::cold, gnu::noinline]] void ThrowNoMotorRoot(const engine::Transform& carrier) const;
 };
