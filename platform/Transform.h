@@ -51,6 +51,12 @@ class Transform final : public Component {
     localRotation = normalizedQ;
     Touch();
   }
+  // Asks for the lines holding the local pose and the parent link, which the world getters and
+  // setters read first: for loops that visit transforms scattered on the heap.
+  void PrefetchPose() const {
+    __builtin_prefetch(&localPosition);
+    __builtin_prefetch(&parent);
+  }
   glm::vec3 GetEulerAngles() const;  // degrees
   void SetEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLossyScale() const;

@@ -542,12 +542,11 @@ void TweenSystem::Run(World& world, Phase phase) {
       }
       continue;
     }
-    // Targets are scattered on the heap: ask for the next one's pose while this one is written.
+    // Targets are scattered on the heap: ask for the handle slot two ahead, and for the next
+    // target's pose, while this one is written.
+    if (t + 2 < end) (t + 2)->target.Prefetch();
     if (t + 1 != end)
-      if (const Transform* next = (t + 1)->target.Get()) {
-        __builtin_prefetch(next);
-        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
-      }
+      if (const Transform* next = (t + 1)->target.Get()) next->PrefetchPose();
     Transform* target = t->target.Get();  // once per tween and frame; the writes below use it
     if (!target) {
       const std::size_t i = index();

@@ -638,10 +638,7 @@ void World::RunList(std::vector<Component*>& list) {
       __builtin_prefetch(next + 128);
     }
     if (i + 1 < n && list[i + 1]) {
-      // The pose and the parent link sit past the transform's first line.
-      const Transform* t = list[i + 1]->ownerTransform;
-      __builtin_prefetch(&t->localPosition);
-      __builtin_prefetch(&t->parent);
+      list[i + 1]->ownerTransform->PrefetchPose();
     }
     Component* c = list[i];
     if (!c || c->beingDestroyed || !c->started || !c->enabledCalled) continue;
