@@ -166,18 +166,27 @@ void Transform::RefreshWorld(std::uint64_t worldStamp) const {
   }
   worldPosition = ToGlm(p);
   worldRotation = ToGlm(q);
-  worldSeen = worldStamp;
+  positionSeen = rotationSeen = worldStamp;
+}
+
+// RefreshWorld's position steps alone, the same operations in the same order.
+void Transform::RefreshPosition(std::uint64_t worldStamp) const {
+  Vec p = Load(localPosition);
+  for (const Transform* t = parent; t; t = t->parent)
+    p = Load(t->localPosition) + Load(t->localRotation) * (Load(t->localScale) * p);
+  worldPosition = ToGlm(p);
+  positionSeen = worldStamp;
 }
 
 glm::vec3 Transform::ChildPosition() const {
   const std::uint64_t s = WorldStamp();
-  if (s != worldSeen) RefreshWorld(s);
+  if (s != positionSeen) RefreshPosition(s);
   return worldPosition;
 }
 
 glm::quat Transform::ChildRotation() const {
   const std::uint64_t s = WorldStamp();
-  if (s != worldSeen) RefreshWorld(s);
+  if (s != rotationSeen) RefreshWorld(s);
   return worldRotation;
 }
 
@@ -188,7 +197,7 @@ void Transform::GetPositionAndRotation(glm::vec3& position, glm::quat& rotation)
     return;
   }
   const std::uint64_t s = WorldStamp();
-  if (s != worldSeen) RefreshWorld(s);
+  if (s != positionSeen || s != rotationSeen) RefreshWorld(s);
   position = worldPosition;
   rotation = worldRotation;
 }

@@ -126,14 +126,18 @@ class Transform final : public Component {
   glm::quat ChildRotation() const;
   void SetChildPosition(glm::vec3 p);
   void SetChildRotation(glm::quat q);
-  // World position and rotation by the parent walk, as of `worldSeen` (0: never). A stack of cargo
-  // reads the one point it follows many times a frame; only the first read walks the chain.
+  // World position and rotation by the parent walk, as of `positionSeen` and `rotationSeen` (0:
+  // never). A stack of cargo reads the one point it follows many times a frame; only the first read
+  // walks the chain. Cargo reads only the position of the point it follows, so the two are
+  // remembered apart and a position read skips the chain's rotation products.
   void RefreshWorld(std::uint64_t worldStamp) const;
+  void RefreshPosition(std::uint64_t worldStamp) const;
 
   static inline std::uint64_t clock = 0;
   mutable glm::vec3 worldPosition{0.0f};
   mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  mutable std::uint64_t worldSeen = 0;
+  mutable std::uint64_t positionSeen = 0;
+  mutable std::uint64_t rotationSeen = 0;
   glm::vec3 localPosition{0.0f};
   glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale{1.0f};
