@@ -178,12 +178,6 @@ void Transform::RefreshPosition(std::uint64_t worldStamp) const {
   positionSeen = worldStamp;
 }
 
-glm::vec3 Transform::ChildPosition() const {
-  const std::uint64_t s = WorldStamp();
-  if (s != positionSeen) RefreshPosition(s);
-  return worldPosition;
-}
-
 glm::quat Transform::ChildRotation() const {
   const std::uint64_t s = WorldStamp();
   if (s != rotationSeen) RefreshWorld(s);

@@ -122,7 +122,13 @@ class Transform final : public Component {
   // Every change of the local values or of the parent goes through here.
   void Touch() { stamp = ++clock; }
 
-  glm::vec3 ChildPosition() const;
+  // Inline: cargo reads the point it follows every frame, and the point is usually remembered.
+  glm::vec3 ChildPosition() const {
+    const std::uint64_t s = WorldStamp();
+    if (s != positionSeen) [[unlikely]]
+      RefreshPosition(s);
+    return worldPosition;
+  }
   glm::quat ChildRotation() const;
   void SetChildPosition(glm::vec3 p);
   void SetChildRotation(glm::quat q);
