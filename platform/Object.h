@@ -69,10 +69,6 @@ class ObjectDB {
     return s.generation == id.generation ? s.object : nullptr;
   }
   static std::size_t LiveCount() { return live; }
-  // Asks for the memory Resolve(id) will read, for loops that resolve one handle after another.
-  static void Prefetch(ObjectId id) {
-    if (id.index < slotCount) __builtin_prefetch(&slotData[id.index]);
-  }
 
  private:
   using Slot = ObjectSlot;

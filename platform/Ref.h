@@ -52,8 +52,6 @@ class Ref {
 
   // The live target, or nullptr when it was destroyed or never set.
   T* Get() const { return static_cast<T*>(ObjectDB::Resolve(id)); }
-  // Asks for the memory a later Get() reads (see ObjectDB::Prefetch).
-  void Prefetch() const { ObjectDB::Prefetch(id); }
   bool Valid() const { return Get() != nullptr; }
   explicit operator bool() const { return Valid(); }
   T* operator->() const { return &Checked(); }

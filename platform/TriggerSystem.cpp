@@ -175,14 +175,6 @@ void TriggerSystem::RefreshEntries() {
   Entry* data = entries.data();
   std::size_t count = entries.size();
   for (std::size_t i = 0; i < count; ++i) {
-    // Colliders, their objects and transforms are scattered on the heap: ask for the collider two
-    // ahead, and for the object and pose of the next one (its collider was asked for last time).
-    if (i + 2 < count && data[i + 2].tracked && data[i + 2].collider) __builtin_prefetch(data[i + 2].collider);
-    if (i + 1 < count && data[i + 1].tracked && data[i + 1].collider) {
-      const Collider* next = data[i + 1].collider;
-      __builtin_prefetch(&next->GetGameObject());
-      next->GetTransform().PrefetchPose();
-    }
     Entry& e = data[i];
     if (e.dead) continue;
     Collider* c = e.tracked ? e.collider : volumes[i].handle.Get();

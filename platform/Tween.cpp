@@ -542,9 +542,7 @@ void TweenSystem::Run(World& world, Phase phase) {
       }
       continue;
     }
-    // Targets are scattered on the heap: ask for the handle slot two ahead, and for the next
-    // target's pose, while this one is written.
-    if (t + 2 < end) (t + 2)->target.Prefetch();
+    // Targets are scattered on the heap: ask for the next one's pose while this one is written.
     if (t + 1 != end)
       if (const Transform* next = (t + 1)->target.Get()) next->PrefetchPose();
     Transform* target = t->target.Get();  // once per tween and frame; the writes below use it
