@@ -23,8 +23,8 @@ void PathFollowerSystem::Run(World& world, Phase phase) {
   ahead.clear();
   std::erase_if(followers, [](const Ref<PathFollower>& f) { return !f.Valid(); });
   for (const Ref<PathFollower>& ref : followers) {
+    // Listed followers are enabled and active: OnDisable takes them off.
     const PathFollower* f = ref.Get();
-    if (!f->IsActiveAndEnabled()) continue;
     const PathCreator* pc = f->pathCreator.Get();
     if (!pc || !pc->HasPath()) continue;
     // The very sum PathFollower::Update forms.

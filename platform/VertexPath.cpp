@@ -357,19 +357,21 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
     constexpr std::size_t kLanes = 4;
     for (std::size_t first = 0; first < distances.size(); first += kLanes) {
         alignas(16) float lane[8][kLanes];
-        std::size_t index[kLanes];
+        RotationMemo* slots[kLanes];
+        std::uint32_t keys[kLanes];
         glm::vec3 point[kLanes];
         std::size_t used = 0;
         for (std::size_t i = first; i < distances.size() && i < first + kLanes; ++i) {
             std::uint32_t bits;
-            const RotationMemo& slot = MemoSlot(distances[i], end, bits);
+            RotationMemo& slot = MemoSlot(distances[i], end, bits);
             if (slot.valid && slot.hasPoint && slot.bits == bits && slot.end == end) continue;
             const Location at = Locate(distances[i], end);
             point[used] = glm::mix(vertices[at.from], vertices[at.to], at.t);
             const glm::vec3 d0 = directions[at.from], d1 = directions[at.to];
             const float values[8] = {d0.x, d0.y, d0.z, d1.x, d1.y, d1.z, at.t, at.sign};
             for (int k = 0; k < 8; ++k) lane[k][used] = values[k];
-            index[used++] = i;
+            slots[used] = &slot;
+            keys[used++] = bits;
         }
         if (used == 0) continue;
         for (std::size_t l = used; l < kLanes; ++l)  // spare lanes repeat the first; never stored
@@ -379,20 +381,18 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
                                _mm_load_ps(lane[6]), _mm_load_ps(lane[7])};
         __m128 rotation[4], normalized[4];
         const int done = LookRotationLanes(in, safeUp, rotation, normalized);
-        alignas(16) float r[4][kLanes], n[4][kLanes];
-        for (int k = 0; k < 4; ++k) {
-            _mm_store_ps(r[k], rotation[k]);
-            _mm_store_ps(n[k], normalized[k]);
-        }
+        // Lanes to quaternions: after the transposes register l holds lane l's x, y, z, w.
+        _MM_TRANSPOSE4_PS(rotation[0], rotation[1], rotation[2], rotation[3]);
+        _MM_TRANSPOSE4_PS(normalized[0], normalized[1], normalized[2], normalized[3]);
         for (std::size_t l = 0; l < used; ++l) {
             if (!(done & (1 << l))) continue;
-            const float d = distances[index[l]];
-            std::uint32_t bits;
-            RotationMemo& slot = MemoSlot(d, end, bits);
-            glm::quat q, u;
-            q.x = r[0][l], q.y = r[1][l], q.z = r[2][l], q.w = r[3][l];
-            u.x = n[0][l], u.y = n[1][l], u.z = n[2][l], u.w = n[3][l];
-            slot = RotationMemo{bits, end, true, true, q, u};
+            RotationMemo& slot = *slots[l];
+            slot.bits = keys[l];
+            slot.end = end;
+            slot.valid = true;
+            slot.hasPoint = true;
+            _mm_storeu_ps(&slot.rotation.x, rotation[l]);
+            _mm_storeu_ps(&slot.normalized.x, normalized[l]);
             pointMemo[&slot - rotationMemo] = point[l];
         }
     }
