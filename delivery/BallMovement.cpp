@@ -22,8 +22,6 @@ void BallMovement::Update() {
   engine::Transform& t = GetTransform();
   const glm::vec3 current = t.GetPosition();
   const glm::vec3 followed = followedPoint->GetPosition();
-  // Height stays as it is: only loading and unloading tweens move cargo vertically.
-  const glm::vec3 target(followed.x, current.y, followed.z);
   const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
   const float dt = world.time.deltaTime;
   // The spring's coefficients change only with the stack place or the frame time.
@@ -32,7 +30,8 @@ void BallMovement::Update() {
     springSmoothTime = smoothTime;
     springDeltaTime = dt;
   }
-  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, spring, dt));
+  // Height stays as it is: only loading and unloading tweens move cargo vertically.
+  t.SetPosition(engine::math::SmoothDampXZ(current, followed, velocity, spring, dt));
 
   engine::Transform* carrier = motor.Get();
   engine::PathCreator* creator = path.Get();

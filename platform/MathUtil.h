@@ -7,6 +7,9 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::math {
 
@@ -111,6 +114,43 @@ inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velo
     velocity = glm::vec3(0.0f);
   }
   return output;
+}
+// SmoothDamp(current, (followed.x, current.y, followed.z), velocity, k, deltaTime) for a k
+// without a cap (maxSpeed kInfinity): the spring in x and z only, as carried cargo trails the
+// point it follows. Results are those of that call to the bit; where the CPU has SSE the three
+// coordinates go through the same float operations side by side, straight from memory.
+[[gnu::always_inline]] inline glm::vec3 SmoothDampXZ(const glm::vec3& current, const glm::vec3& followed,
+                                                     glm::vec3& velocity, const SmoothDampCoefficients& k,
+                                                     float deltaTime) {
+#if defined(__SSE2__)
+  if (deltaTime > 0.0f && !(k.maxChange < kInfinity)) {
+    const auto load = [](const glm::vec3& v) {
+      return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
+    };
+    const __m128 c = load(current), f = load(followed);
+    const __m128 yLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+    const __m128 tg = _mm_or_ps(_mm_and_ps(yLane, c), _mm_andnot_ps(yLane, f));
+    const __m128 omega = _mm_set1_ps(k.omega), decay = _mm_set1_ps(k.decay);
+    __m128 v = load(velocity);
+    const __m128 change = _mm_sub_ps(c, tg);
+    const __m128 temp = _mm_mul_ps(_mm_add_ps(v, _mm_mul_ps(omega, change)), _mm_set1_ps(deltaTime));
+    v = _mm_mul_ps(_mm_sub_ps(v, _mm_mul_ps(omega, temp)), decay);
+    const __m128 out = _mm_add_ps(_mm_sub_ps(c, change), _mm_mul_ps(_mm_add_ps(change, temp), decay));
+    // glm::dot: (x + y) + z. Past the target: stop on it.
+    const __m128 p = _mm_mul_ps(_mm_sub_ps(tg, c), _mm_sub_ps(out, tg));
+    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+    const bool past = _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(p, p))) > 0.0f;
+    const __m128 result = past ? tg : out;
+    if (past) v = _mm_setzero_ps();
+    _mm_storel_pi(reinterpret_cast<__m64*>(&velocity.x), v);
+    _mm_store_ss(&velocity.z, _mm_movehl_ps(v, v));
+    glm::vec3 output;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&output.x), result);
+    _mm_store_ss(&output.z, _mm_movehl_ps(result, result));
+    return output;
+  }
+#endif
+  return SmoothDamp(current, glm::vec3(followed.x, current.y, followed.z), velocity, k, deltaTime);
 }
 inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
                             float maxSpeed, float deltaTime) {

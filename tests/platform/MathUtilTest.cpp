@@ -2,6 +2,9 @@
 #include "platform/MathUtil.h"
 
 #include <cmath>
+#include <limits>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -267,6 +270,27 @@ TEST(MathUtilTest, SmoothDampVector) {
     velocity = glm::vec3(0, 0, 500);  // would fly past
     EXPECT_TRUE(VecNear(SmoothDamp(glm::vec3(0), glm::vec3(0, 0, 1), velocity, 0.3f, kInfinity, 0.1f), {0, 0, 1}, 0));
     EXPECT_TRUE(VecNear(velocity, glm::vec3(0), 0));
+}
+
+// Cargo's spring in x and z is the general spring towards (followed.x, current.y, followed.z), to
+// the bit, however it is computed: near and far targets, a spring that would pass its target,
+// zero and NaN frame times.
+TEST(MathUtilTest, SmoothDampXZIsTheSpringTowardsTheFollowedPointAtTheSameHeight) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), small(-2.0f, 2.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 20000; ++i) {
+        const glm::vec3 current(coordinate(random), coordinate(random), coordinate(random));
+        const glm::vec3 followed = i % 2 ? current + glm::vec3(small(random), small(random), small(random))
+                                         : glm::vec3(coordinate(random), coordinate(random), coordinate(random));
+        const glm::vec3 start(small(random) * 20.0f, small(random), small(random) * 20.0f);
+        const float dt = i % 97 == 0 ? 0.0f : (i % 89 == 0 ? nan : (i % 5 ? 1.0f / 60.0f : 0.02f));
+        const SmoothDampCoefficients k = SmoothDampCoefficientsFor((i % 7) * 0.02f, kInfinity, dt);
+        glm::vec3 v1 = start, v2 = start;
+        const glm::vec3 a = SmoothDampXZ(current, followed, v1, k, dt);
+        const glm::vec3 b = SmoothDamp(current, glm::vec3(followed.x, current.y, followed.z), v2, k, dt);
+        ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&v1, &v2, sizeof v1) == 0) << "case " << i;
+    }
 }
 
 TEST(MathUtilTest, TransformPointRoundTrips) {
