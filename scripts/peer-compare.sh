@@ -3,7 +3,8 @@
 # running a scene of that kind (a Godot 3 project with its own RESULT line). Runs them in turn, so both see the
 # same load, and prints each pair and the median ratio peer/ours.
 # Usage: scripts/peer-compare.sh [RUNS]   env: BENCH (our courier_bench), PEER_BENCH (the peer's folder, with project/),
-#        PEER=runner|server (the peer's release runtime under Xvfb, or its headless debug server), PEER_FRAMES
+#        PEER=runner|server (the peer's release runtime under Xvfb, or its headless debug server), PEER_FRAMES,
+#        WHAT=frame|hour (one frame, or an hour of game time: ours run in full, the peer's frame times 216,000)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,6 +13,8 @@ bench=${BENCH:-$root/build/courier_bench}
 peer_dir=${PEER_BENCH:-$root/../shared/peer-bench}
 peer=${PEER:-runner}
 frames=${PEER_FRAMES:-3000}
+what=${WHAT:-frame}
+[[ "$what" == frame || "$what" == hour ]] || { echo "peer-compare: WHAT must be frame or hour, not $what" >&2; exit 2; }
 
 [[ -x "$bench" ]] || { echo "peer-compare: no $bench; build with -DCOURIER_BENCH=ON or set BENCH" >&2; exit 2; }
 [[ -d "$peer_dir/project" ]] || { echo "peer-compare: no peer project in $peer_dir; set PEER_BENCH" >&2; exit 2; }
@@ -44,11 +47,26 @@ our_frame() {
     python3 -c 'import sys, json; b = json.load(sys.stdin)["benchmarks"][0]; print(b["cpu_time"])'
 }
 
+# Seconds for an hour of game time.
+our_hour() {
+  "$bench" --benchmark_filter='^BM_CourierHourOfGameTime' --benchmark_format=json 2>/dev/null |
+    python3 -c 'import sys, json; b = json.load(sys.stdin)["benchmarks"][0]; print(b["cpu_time"])'
+}
+
 ratios=()
-echo "run  peer-us  ours-us  ratio   (peer: $peer, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
+if [[ "$what" == frame ]]; then
+  echo "run  peer-us  ours-us  ratio   (peer: $peer, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
+else
+  echo "run  peer-s   ours-s   ratio   (an hour of game time; peer: $peer frame x 216000, $(nproc) cores)"
+fi
 for r in $(seq "$runs"); do
   p=$(peer_frame)
-  o=$(our_frame)
+  if [[ "$what" == frame ]]; then
+    o=$(our_frame)
+  else
+    p=$(python3 -c "print($p * 216000 / 1e6)")
+    o=$(our_hour)
+  fi
   ratio=$(python3 -c "print(f'{$p / $o:.1f}')")
   ratios+=("$ratio")
   printf '%3d  %7.1f  %7.2f  %5sx\n' "$r" "$p" "$o" "$ratio"
