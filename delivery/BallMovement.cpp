@@ -31,7 +31,8 @@ void BallMovement::Update() {
     springDeltaTime = dt;
   }
   // Height stays as it is: only loading and unloading tweens move cargo vertically.
-  t.SetPosition(engine::math::SmoothDampXZ(current, followed, velocity, spring, dt));
+  const glm::vec3 target(followed.x, current.y, followed.z);
+  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, spring, dt));
 
   engine::Transform* carrier = motor.Get();
   engine::PathCreator* creator = path.Get();

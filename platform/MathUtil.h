@@ -96,9 +96,36 @@ inline SmoothDampCoefficients SmoothDampCoefficientsFor(float smoothTime, float 
   const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
   return {omega, decay, std::max(0.0f, maxSpeed) * smoothTime};
 }
-inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, const SmoothDampCoefficients& k,
-                            float deltaTime) {
+[[gnu::always_inline]] inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity,
+                                                   const SmoothDampCoefficients& k, float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
+#if defined(__SSE2__)
+  // The usual call, with no cap (carried cargo, every frame), in the lanes of one register: each
+  // lane does the float operations of the code below in its order, so the results are the same
+  // to the bit.
+  if (!(k.maxChange < kInfinity)) {
+    const __m128 c = _mm_setr_ps(current.x, current.y, current.z, 0.0f);
+    const __m128 tg = _mm_setr_ps(target.x, target.y, target.z, 0.0f);
+    const __m128 omega = _mm_set1_ps(k.omega), decay = _mm_set1_ps(k.decay);
+    __m128 v = _mm_setr_ps(velocity.x, velocity.y, velocity.z, 0.0f);
+    const __m128 change = _mm_sub_ps(c, tg);
+    const __m128 temp = _mm_mul_ps(_mm_add_ps(v, _mm_mul_ps(omega, change)), _mm_set1_ps(deltaTime));
+    v = _mm_mul_ps(_mm_sub_ps(v, _mm_mul_ps(omega, temp)), decay);
+    const __m128 out = _mm_add_ps(_mm_sub_ps(c, change), _mm_mul_ps(_mm_add_ps(change, temp), decay));
+    // glm::dot: (x + y) + z. Past the target: stop on it.
+    const __m128 p = _mm_mul_ps(_mm_sub_ps(tg, c), _mm_sub_ps(out, tg));
+    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+    if (_mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(p, p))) > 0.0f) {
+      velocity = glm::vec3(0.0f);
+      return target;
+    }
+    alignas(16) float lanes[2][4];
+    _mm_store_ps(lanes[0], v);
+    _mm_store_ps(lanes[1], out);
+    velocity = glm::vec3(lanes[0][0], lanes[0][1], lanes[0][2]);
+    return glm::vec3(lanes[1][0], lanes[1][1], lanes[1][2]);
+  }
+#endif
   glm::vec3 change = current - target;
   // No length can exceed an unlimited speed's bound: skip the square root (the usual call).
   if (k.maxChange < kInfinity) {
@@ -114,43 +141,6 @@ inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velo
     velocity = glm::vec3(0.0f);
   }
   return output;
-}
-// SmoothDamp(current, (followed.x, current.y, followed.z), velocity, k, deltaTime) for a k
-// without a cap (maxSpeed kInfinity): the spring in x and z only, as carried cargo trails the
-// point it follows. Results are those of that call to the bit; where the CPU has SSE the three
-// coordinates go through the same float operations side by side, straight from memory.
-[[gnu::always_inline]] inline glm::vec3 SmoothDampXZ(const glm::vec3& current, const glm::vec3& followed,
-                                                     glm::vec3& velocity, const SmoothDampCoefficients& k,
-                                                     float deltaTime) {
-#if defined(__SSE2__)
-  if (deltaTime > 0.0f && !(k.maxChange < kInfinity)) {
-    const auto load = [](const glm::vec3& v) {
-      return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
-    };
-    const __m128 c = load(current), f = load(followed);
-    const __m128 yLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
-    const __m128 tg = _mm_or_ps(_mm_and_ps(yLane, c), _mm_andnot_ps(yLane, f));
-    const __m128 omega = _mm_set1_ps(k.omega), decay = _mm_set1_ps(k.decay);
-    __m128 v = load(velocity);
-    const __m128 change = _mm_sub_ps(c, tg);
-    const __m128 temp = _mm_mul_ps(_mm_add_ps(v, _mm_mul_ps(omega, change)), _mm_set1_ps(deltaTime));
-    v = _mm_mul_ps(_mm_sub_ps(v, _mm_mul_ps(omega, temp)), decay);
-    const __m128 out = _mm_add_ps(_mm_sub_ps(c, change), _mm_mul_ps(_mm_add_ps(change, temp), decay));
-    // glm::dot: (x + y) + z. Past the target: stop on it.
-    const __m128 p = _mm_mul_ps(_mm_sub_ps(tg, c), _mm_sub_ps(out, tg));
-    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
-    const bool past = _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(p, p))) > 0.0f;
-    const __m128 result = past ? tg : out;
-    if (past) v = _mm_setzero_ps();
-    _mm_storel_pi(reinterpret_cast<__m64*>(&velocity.x), v);
-    _mm_store_ss(&velocity.z, _mm_movehl_ps(v, v));
-    glm::vec3 output;
-    _mm_storel_pi(reinterpret_cast<__m64*>(&output.x), result);
-    _mm_store_ss(&output.z, _mm_movehl_ps(result, result));
-    return output;
-  }
-#endif
-  return SmoothDamp(current, glm::vec3(followed.x, current.y, followed.z), velocity, k, deltaTime);
 }
 inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
                             float maxSpeed, float deltaTime) {

@@ -274,33 +274,10 @@ inline glm::vec3 JumpPoint(const Tween& t, float e) {
   return p;
 }
 
-// A transform without parent has its world pose in its local values, and the world setters of
-// Transform store a root's values there unchanged (rotations normalised). Doing that here keeps
-// the most common tween targets, roots, off the out-of-line world path, with the same bits.
-inline glm::vec3 WorldPosition(const Transform& tr) {
-  return tr.GetParent() == nullptr ? tr.GetLocalPosition() : tr.GetPosition();
-}
-[[gnu::noinline]] void SetChildPosition(Transform& tr, glm::vec3 p) { tr.SetPosition(p); }
-[[gnu::noinline]] void SetChildRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q)); }
-inline void SetWorldPosition(Transform& tr, glm::vec3 p) {
-  if (tr.GetParent() == nullptr)
-    tr.SetLocalPosition(p);
-  else
-    SetChildPosition(tr, p);
-}
-inline void SetWorldRotation(Transform& tr, Lanes q) {
-  if (tr.GetParent() == nullptr)
-    tr.SetLocalRotation(ToGlm(Normalized(q)));
-  else
-    SetChildRotation(tr, q);
-}
-// SetWorldRotation for a q that came out of Normalized.
-inline void SetWorldUnitRotation(Transform& tr, Lanes q) {
-  if (tr.GetParent() == nullptr)
-    tr.SetLocalRotation(ToGlm(Renormalized(q)));
-  else
-    SetChildRotation(tr, q);
-}
+// World rotations go through Transform::SetRotation(q, normalizedQ), with the normalisation done
+// on lanes: a root takes it as it is. The second form is for a q that came out of Normalized.
+inline void SetWorldRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q), ToGlm(Normalized(q))); }
+inline void SetWorldUnitRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q), ToGlm(Renormalized(q))); }
 
 // See Tween::plain.
 inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value && !(t.delay > 0.0f); }
@@ -325,22 +302,18 @@ inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value 
 // Writes the pose at eased progress e to the tween's live target. Value tweens call game code
 // instead, so they are not handled here.
 [[gnu::always_inline]] inline void WritePose(const Tween& t, Transform& tr, float e) {
-  // Most tweens are moves: one compare instead of the jump table. The point is worked out in
-  // each branch, so that the root case stores it straight into the transform.
+  // Most tweens are moves: one compare instead of the jump table.
   if (t.kind == TweenKind::Move) {
-    if (tr.GetParent() == nullptr)
-      tr.SetLocalPosition(LerpFree(t.from, t.span, e));
-    else
-      SetChildPosition(tr, LerpFree(t.from, t.span, e));
+    tr.SetPosition(LerpFree(t.from, t.span, e));
     return;
   }
   switch (t.kind) {
-    case TweenKind::Move: SetWorldPosition(tr, LerpFree(t.from, t.span, e)); break;
+    case TweenKind::Move: tr.SetPosition(LerpFree(t.from, t.span, e)); break;
     case TweenKind::LocalMove: tr.SetLocalPosition(LerpFree(t.from, t.span, e)); break;
     case TweenKind::MoveY: {
-      glm::vec3 p = WorldPosition(tr);
+      glm::vec3 p = tr.GetPosition();
       p.y = LerpFree(t.from.y, t.span.y, e);
-      SetWorldPosition(tr, p);
+      tr.SetPosition(p);
       break;
     }
     // Slerp clamps, so overshooting curves stop at the end rotation rather than swing past it.
@@ -356,7 +329,7 @@ inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value 
       tr.SetLocalScale(s);
       break;
     }
-    case TweenKind::Jump: SetWorldPosition(tr, JumpPoint(t, e)); break;
+    case TweenKind::Jump: tr.SetPosition(JumpPoint(t, e)); break;
     case TweenKind::LocalJump: tr.SetLocalPosition(JumpPoint(t, e)); break;
     case TweenKind::Value: break;
   }
@@ -366,13 +339,13 @@ inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value 
 void WritePoseEnd(const Tween& t, Transform& tr) {
   switch (t.kind) {
     case TweenKind::Move:
-    case TweenKind::Jump: SetWorldPosition(tr, t.to); break;
+    case TweenKind::Jump: tr.SetPosition(t.to); break;
     case TweenKind::LocalMove:
     case TweenKind::LocalJump: tr.SetLocalPosition(t.to); break;
     case TweenKind::MoveY: {
-      glm::vec3 p = WorldPosition(tr);
+      glm::vec3 p = tr.GetPosition();
       p.y = t.to.y;
-      SetWorldPosition(tr, p);
+      tr.SetPosition(p);
       break;
     }
     case TweenKind::Rotate: SetWorldRotation(tr, Load(t.toRotation)); break;

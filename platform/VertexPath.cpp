@@ -217,7 +217,7 @@ const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPath
                                                        const Location& at) const {
     std::uint32_t bits;
     RotationMemo& slot = MemoSlot(distance, end, bits);
-    if (slot.valid && slot.bits == bits && slot.end == end) return slot;
+    if (slot.Answers(bits, end)) return slot;
     const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
     slot = RotationMemo{bits, end, true, false, q, glm::normalize(q)};
     return slot;
@@ -231,7 +231,7 @@ void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruct
                                                glm::quat& rotation, glm::quat& normalized) const {
     std::uint32_t bits;
     const RotationMemo& slot = MemoSlot(distance, end, bits);
-    if (slot.valid && slot.hasPoint && slot.bits == bits && slot.end == end) {
+    if (slot.hasPoint && slot.Answers(bits, end)) {
         point = pointMemo[&slot - rotationMemo];
         rotation = slot.rotation;
         normalized = slot.normalized;
@@ -309,7 +309,6 @@ int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4],
     biggest = Select(c2, fourY, biggest);
     const __m128 c3 = _mm_cmpgt_ps(fourZ, biggest);
     biggest = Select(c3, fourZ, biggest);
-    const __m128 is3 = c3;
     const __m128 is2 = _mm_andnot_ps(c3, c2);
     const __m128 is1 = _mm_andnot_ps(_mm_or_ps(c3, c2), c1);
     const __m128 is0 = _mm_andnot_ps(_mm_or_ps(_mm_or_ps(c3, c2), c1), _mm_castsi128_ps(_mm_set1_epi32(-1)));
@@ -321,13 +320,13 @@ int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4],
     const __m128 pa = _mm_mul_ps(_mm_add_ps(m01, m10), mult);
     const __m128 pb = _mm_mul_ps(_mm_add_ps(m20, m02), mult);
     const __m128 pc = _mm_mul_ps(_mm_add_ps(m12, m21), mult);
-    // Case 0: (w, x, y, z) = (big, a, b, c); 1: (a, big, pa, pb); 2: (b, pa, big, pc); 3: (c, pb, pc, big).
+    // Case 0: (w, x, y, z) = (big, a, b, c); 1: (a, big, pa, pb); 2: (b, pa, big, pc); 3 (c3, the rest):
+    // (c, pb, pc, big).
     __m128 q[4];  // x, y, z, w
     q[3] = Select(is0, big, Select(is1, a, Select(is2, b, c)));
     q[0] = Select(is0, a, Select(is1, big, Select(is2, pa, pb)));
     q[1] = Select(is0, b, Select(is1, pa, Select(is2, big, pc)));
     q[2] = Select(is0, c, Select(is1, pb, Select(is2, pc, big)));
-    (void)is3;
     // glm::normalize(quat): the root of (w * w + x * x) + (y * y + z * z), one division, four
     // products. Twice: LookRotation's own, then the memo's normalised copy.
     const auto normalize = [&](const __m128 (&v)[4], __m128 (&out)[4], __m128& ok) {
@@ -364,7 +363,7 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
         for (std::size_t i = first; i < distances.size() && i < first + kLanes; ++i) {
             std::uint32_t bits;
             RotationMemo& slot = MemoSlot(distances[i], end, bits);
-            if (slot.valid && slot.hasPoint && slot.bits == bits && slot.end == end) continue;
+            if (slot.hasPoint && slot.Answers(bits, end)) continue;
             const Location at = Locate(distances[i], end);
             point[used] = glm::mix(vertices[at.from], vertices[at.to], at.t);
             const glm::vec3 d0 = directions[at.from], d1 = directions[at.to];

@@ -50,7 +50,7 @@ public:
     glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
         std::uint32_t bits;
         const RotationMemo& slot = MemoSlot(distance, end, bits);
-        if (slot.valid && slot.bits == bits && slot.end == end) return slot.rotation;
+        if (slot.Answers(bits, end)) return slot.rotation;
         return RotationNotRemembered(distance, end).rotation;
     }
     // The same rotation, and glm::normalize of it as Transform::SetRotation would compute it: the
@@ -59,7 +59,7 @@ public:
                                glm::quat& normalized) const {
         std::uint32_t bits;
         const RotationMemo* slot = &MemoSlot(distance, end, bits);
-        if (!(slot->valid && slot->bits == bits && slot->end == end)) slot = &RotationNotRemembered(distance, end);
+        if (!slot->Answers(bits, end)) slot = &RotationNotRemembered(distance, end);
         rotation = slot->rotation;
         normalized = slot->normalized;
     }
@@ -78,7 +78,7 @@ public:
     bool RemembersRotation(float distance, EndOfPathInstruction end) const {
         std::uint32_t bits;
         const RotationMemo& slot = MemoSlot(distance, end, bits);
-        return slot.valid && slot.bits == bits && slot.end == end;
+        return slot.Answers(bits, end);
     }
 
     // Distance along the path, in [0, Length), of the point on the path nearest to worldPoint
@@ -96,6 +96,10 @@ private:
         bool hasPoint = false;  // pointMemo at the same index holds the point at this distance
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat normalized{1.0f, 0.0f, 0.0f, 0.0f};  // glm::normalize(rotation)
+        // Holds the answer for the distance with these bits and this ending.
+        bool Answers(std::uint32_t distanceBits, EndOfPathInstruction ending) const {
+            return valid && bits == distanceBits && end == ending;
+        }
     };
     struct Location {
         std::size_t from;  // vertex index before the point

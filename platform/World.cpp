@@ -2,6 +2,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <map>
 #include <limits>
 #include <sstream>
 

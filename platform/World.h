@@ -5,12 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -229,7 +228,7 @@ class World {
   bool listsDirty = false;
   bool objectsDirty = false;
   std::size_t firstDeadObject = static_cast<std::size_t>(-1);  // lowest worldIndex destroyed since the last compaction
-  double nextDestroyAt = 1e300;  // earliest time in pendingDestroys (no sooner when empty)
+  double nextDestroyAt = std::numeric_limits<double>::infinity();  // earliest time in pendingDestroys
   std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
   std::vector<Ref<Component>> startQueue;
   std::vector<RoutineRecord> routines;

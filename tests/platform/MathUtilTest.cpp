@@ -272,24 +272,38 @@ TEST(MathUtilTest, SmoothDampVector) {
     EXPECT_TRUE(VecNear(velocity, glm::vec3(0), 0));
 }
 
-// Cargo's spring in x and z is the general spring towards (followed.x, current.y, followed.z), to
-// the bit, however it is computed: near and far targets, a spring that would pass its target,
-// zero and NaN frame times.
-TEST(MathUtilTest, SmoothDampXZIsTheSpringTowardsTheFollowedPointAtTheSameHeight) {
+// The uncapped step, which carried cargo takes every frame, may run in SIMD lanes: its results
+// are the spring's glm arithmetic to the bit, overshoot guard included, for near targets at the
+// same height (as cargo has) and far ones, and for zero and NaN frame times.
+TEST(MathUtilTest, SmoothDampVectorStepHasTheBitsOfItsGlmArithmetic) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), small(-2.0f, 2.0f);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int i = 0; i < 20000; ++i) {
         const glm::vec3 current(coordinate(random), coordinate(random), coordinate(random));
-        const glm::vec3 followed = i % 2 ? current + glm::vec3(small(random), small(random), small(random))
-                                         : glm::vec3(coordinate(random), coordinate(random), coordinate(random));
+        const glm::vec3 target = i % 2 ? current + glm::vec3(small(random), 0.0f, small(random))
+                                       : glm::vec3(coordinate(random), coordinate(random), coordinate(random));
         const glm::vec3 start(small(random) * 20.0f, small(random), small(random) * 20.0f);
         const float dt = i % 97 == 0 ? 0.0f : (i % 89 == 0 ? nan : (i % 5 ? 1.0f / 60.0f : 0.02f));
         const SmoothDampCoefficients k = SmoothDampCoefficientsFor((i % 7) * 0.02f, kInfinity, dt);
-        glm::vec3 v1 = start, v2 = start;
-        const glm::vec3 a = SmoothDampXZ(current, followed, v1, k, dt);
-        const glm::vec3 b = SmoothDamp(current, glm::vec3(followed.x, current.y, followed.z), v2, k, dt);
-        ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&v1, &v2, sizeof v1) == 0) << "case " << i;
+
+        glm::vec3 velocity = start;
+        const glm::vec3 output = SmoothDamp(current, target, velocity, k, dt);
+
+        glm::vec3 expected = current, expectedVelocity = start;
+        if (dt > 0.0f) {
+            const glm::vec3 change = current - target;
+            const glm::vec3 temp = (expectedVelocity + k.omega * change) * dt;
+            expectedVelocity = (expectedVelocity - k.omega * temp) * k.decay;
+            expected = (current - change) + (change + temp) * k.decay;
+            if (glm::dot(target - current, expected - target) > 0.0f) {
+                expected = target;
+                expectedVelocity = glm::vec3(0.0f);
+            }
+        }
+        ASSERT_TRUE(std::memcmp(&output, &expected, sizeof output) == 0 &&
+                    std::memcmp(&velocity, &expectedVelocity, sizeof velocity) == 0)
+            << "case " << i;
     }
 }
 
