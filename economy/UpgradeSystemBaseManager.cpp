@@ -3,6 +3,7 @@
 #include "economy/UpgradeSystemBaseManager.h"
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -137,8 +138,17 @@ void UpgradeSystemBaseManager::SetActiveUpgradeButtons() {
 std::string UpgradeSystemBaseManager::LevelLabel(int level) { return "LVL " + NumberFormat::Plain(level); }
 
 int UpgradeSystemBaseManager::ReadPrice(const engine::Text& priceLabel) {
+  // Read every frame by the tutorial: the digits of a short label are gathered on the stack.
+  const std::string& text = priceLabel.text;
+  char shortDigits[32];
+  if (text.size() <= sizeof shortDigits) {
+    std::size_t n = 0;
+    for (char c : text)
+      if (c != '$') shortDigits[n++] = c;
+    return NumberFormat::ParseWholeNumber(std::string_view(shortDigits, n));
+  }
   std::string digits;
-  for (char c : priceLabel.text)
+  for (char c : text)
     if (c != '$') digits += c;
   return NumberFormat::ParseWholeNumber(digits);
 }

@@ -213,17 +213,39 @@ glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstructio
     return DirectionAt(Locate(distance, end));
 }
 
+const VertexPath::RotationMemo* VertexPath::FindSpare(std::uint32_t bits, EndOfPathInstruction end) const {
+    for (std::size_t i = kRotationMemoSize; i < kRotationMemoSize + kSpareSlots; ++i)
+        if (rotationMemo[i].Answers(bits, end)) return &rotationMemo[i];
+    return nullptr;
+}
+
+VertexPath::RotationMemo& VertexPath::SlotToFill(RotationMemo& home, glm::vec3*& point) const {
+    std::size_t index = static_cast<std::size_t>(&home - rotationMemo);
+    if (home.valid && home.batch != 0 && home.batch == memoBatch) {
+        index = kRotationMemoSize + nextSpare;
+        nextSpare = (nextSpare + 1) % kSpareSlots;
+    }
+    point = &pointMemo[index];
+    return rotationMemo[index];
+}
+
 const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPathInstruction end,
                                                        const Location& at) const {
     std::uint32_t bits;
-    RotationMemo& slot = MemoSlot(distance, end, bits);
-    if (slot.Answers(bits, end)) return slot;
+    RotationMemo& home = MemoSlot(distance, end, bits);
+    if (home.Answers(bits, end)) return home;
+    if (const RotationMemo* spare = FindSpare(bits, end)) return *spare;
     const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
-    slot = RotationMemo{bits, end, true, false, q, glm::normalize(q)};
+    glm::vec3* point;
+    RotationMemo& slot = SlotToFill(home, point);
+    slot = RotationMemo{bits, end, true, false, 0, q, glm::normalize(q)};
     return slot;
 }
 
 const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
+    std::uint32_t bits;
+    MemoSlot(distance, end, bits);
+    if (const RotationMemo* spare = FindSpare(bits, end)) return *spare;
     return RotationAt(distance, end, Locate(distance, end));
 }
 
@@ -231,10 +253,11 @@ void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruct
                                                glm::quat& rotation, glm::quat& normalized) const {
     std::uint32_t bits;
     const RotationMemo& slot = MemoSlot(distance, end, bits);
-    if (slot.hasPoint && slot.Answers(bits, end)) {
-        point = pointMemo[&slot - rotationMemo];
-        rotation = slot.rotation;
-        normalized = slot.normalized;
+    const RotationMemo* found = slot.hasPoint && slot.Answers(bits, end) ? &slot : FindSpare(bits, end);
+    if (found != nullptr && found->hasPoint) {
+        point = pointMemo[found - rotationMemo];
+        rotation = found->rotation;
+        normalized = found->normalized;
         return;
     }
     const Location at = Locate(distance, end);
@@ -352,6 +375,9 @@ int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4],
 #endif
 
 void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathInstruction end) const {
+    // Zero marks entries no call wrote; the count skips it when it wraps.
+    if (++memoBatch == 0) ++memoBatch;
+    const std::uint32_t batch = memoBatch;
 #if defined(__SSE2__)
     constexpr std::size_t kLanes = 4;
     for (std::size_t first = 0; first < distances.size(); first += kLanes) {
@@ -363,7 +389,10 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
         for (std::size_t i = first; i < distances.size() && i < first + kLanes; ++i) {
             std::uint32_t bits;
             RotationMemo& slot = MemoSlot(distances[i], end, bits);
-            if (slot.hasPoint && slot.Answers(bits, end)) continue;
+            if (slot.hasPoint && slot.Answers(bits, end)) {
+                slot.batch = batch;  // asked for again this time: it stays until the next call
+                continue;
+            }
             const Location at = Locate(distances[i], end);
             point[used] = glm::mix(vertices[at.from], vertices[at.to], at.t);
             const glm::vec3 d0 = directions[at.from], d1 = directions[at.to];
@@ -385,18 +414,22 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
         _MM_TRANSPOSE4_PS(normalized[0], normalized[1], normalized[2], normalized[3]);
         for (std::size_t l = 0; l < used; ++l) {
             if (!(done & (1 << l))) continue;
-            RotationMemo& slot = *slots[l];
+            // A lane before this one may have taken the home slot: that answer stays too.
+            glm::vec3* pointSlot;
+            RotationMemo& slot = SlotToFill(*slots[l], pointSlot);
             slot.bits = keys[l];
             slot.end = end;
             slot.valid = true;
             slot.hasPoint = true;
+            slot.batch = batch;
             _mm_storeu_ps(&slot.rotation.x, rotation[l]);
             _mm_storeu_ps(&slot.normalized.x, normalized[l]);
-            pointMemo[&slot - rotationMemo] = point[l];
+            *pointSlot = point[l];
         }
     }
 #else
     // No SIMD lanes: asking for each in turn still leaves them remembered.
+    (void)batch;
     for (const float d : distances) RotationNotRemembered(d, end);
 #endif
 }

@@ -78,7 +78,7 @@ public:
     bool RemembersRotation(float distance, EndOfPathInstruction end) const {
         std::uint32_t bits;
         const RotationMemo& slot = MemoSlot(distance, end, bits);
-        return slot.Answers(bits, end);
+        return slot.Answers(bits, end) || FindSpare(bits, end) != nullptr;
     }
 
     // Distance along the path, in [0, Length), of the point on the path nearest to worldPoint
@@ -93,7 +93,8 @@ private:
         std::uint32_t bits = 0;
         EndOfPathInstruction end = EndOfPathInstruction::Loop;
         bool valid = false;
-        bool hasPoint = false;  // pointMemo at the same index holds the point at this distance
+        bool hasPoint = false;  // the point memo at the same index holds the point at this distance
+        std::uint32_t batch = 0;  // the RememberRotations call that wrote it (0: none)
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat normalized{1.0f, 0.0f, 0.0f, 0.0f};  // glm::normalize(rotation)
         // Holds the answer for the distance with these bits and this ending.
@@ -119,6 +120,12 @@ private:
         return rotationMemo[(key * 0x9E3779B1u) >> (32 - kRotationMemoBits)];
     }
     const RotationMemo& RotationNotRemembered(float distance, EndOfPathInstruction end) const;
+    // The entry answering (bits, end) outside its home slot, in the spare slots, or nullptr.
+    const RotationMemo* FindSpare(std::uint32_t bits, EndOfPathInstruction end) const;
+    // Where a new answer for this home slot goes: the home slot, unless it holds an answer of the
+    // last RememberRotations call, which must stay until the next one; then a spare slot. `point`
+    // is the point memo entry at the same place.
+    RotationMemo& SlotToFill(RotationMemo& home, glm::vec3*& point) const;
     void ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const;
 
     std::vector<glm::vec3> vertices;
@@ -129,13 +136,18 @@ private:
     double verticesPerLength = 0.0;      // for the first guess of a distance's edge
     double inverseLength = 0.0;          // 1 / Length(), for wrapping far distances
     // Twelve motors, each asked about this frame's distance and (by cargo that moves before its
-    // motor) the last one: with 256 slots about one question in a hundred finds its slot taken.
+    // motor) the last one. With 256 slots, two of a frame's twelve distances share a slot in about
+    // one frame in five; the spare slots keep both, so that the cargo of the two motors does not
+    // push them out of the slot in turn, each push a fresh search.
     static constexpr unsigned kRotationMemoBits = 8;
     static constexpr std::size_t kRotationMemoSize = std::size_t{1} << kRotationMemoBits;
-    mutable RotationMemo rotationMemo[kRotationMemoSize];
+    static constexpr std::size_t kSpareSlots = 16;
+    mutable RotationMemo rotationMemo[kRotationMemoSize + kSpareSlots];
     // Points worked out ahead with their rotations (RememberRotations), so that a follower's move
     // needs no search at all. Apart from the rotations, which cargo asks for on its own.
-    mutable glm::vec3 pointMemo[kRotationMemoSize];
+    mutable glm::vec3 pointMemo[kRotationMemoSize + kSpareSlots];
+    mutable std::uint32_t memoBatch = 0;   // RememberRotations calls so far
+    mutable std::size_t nextSpare = 0;     // the spare slot filled next, in turn
 };
 
 }  // namespace engine

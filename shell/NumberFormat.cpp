@@ -68,9 +68,9 @@ std::string NumberFormat::F1(float value) {
 
 std::string NumberFormat::Plain(int value) { return std::to_string(value); }
 
-int NumberFormat::ParseWholeNumber(const std::string& text) {
+int NumberFormat::ParseWholeNumber(std::string_view text) {
   const auto fail = [&](const char* why) {
-    return std::invalid_argument("ParseWholeNumber: \"" + text + "\" " + why +
+    return std::invalid_argument("ParseWholeNumber: \"" + std::string(text) + "\" " + why +
                                  "; expected an optional '-' followed by decimal digits");
   };
   std::size_t i = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class NumberFormat {
  public:
@@ -16,5 +17,5 @@ class NumberFormat {
   static std::string Plain(int value);
   // Reads what Plain writes: optional '-', then digits only. Throws std::invalid_argument naming the
   // text for anything else (empty, spaces, '+', decimals, out of the int range).
-  static int ParseWholeNumber(const std::string& text);
+  static int ParseWholeNumber(std::string_view text);
 };

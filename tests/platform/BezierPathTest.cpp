@@ -330,4 +330,31 @@ TEST(VertexPathTest, RotationsRememberedAheadHaveTheBitsOfOnesAskedInTurn) {
     }
 }
 
+// A fleet of twelve riding a fixed spacing apart: every distance worked out ahead in a frame is
+// still remembered when its cargo asks, even where two of them share a memo slot and cargo that
+// moves before its motor asks about last frame's distances in between.
+TEST(VertexPathTest, AFramesDistancesStayRememberedThroughOtherQuestions) {
+    const VertexPath loop(BezierPath(CircleAnchors()), 0.5f);
+    const VertexPath fresh(BezierPath(CircleAnchors()), 0.5f);
+    constexpr int kMotors = 12;
+    std::vector<float> now(kMotors), before(kMotors);
+    for (int m = 0; m < kMotors; ++m) now[static_cast<std::size_t>(m)] = -3.75f * static_cast<float>(m);
+    for (int frame = 0; frame < 3000; ++frame) {
+        before = now;
+        for (float& d : now) d += 40.0f / 60.0f;
+        loop.RememberRotations(now, EndOfPathInstruction::Loop);
+        for (int m = 0; m < kMotors; ++m) {
+            const std::size_t i = static_cast<std::size_t>(m);
+            loop.GetRotationAtDistance(before[i], EndOfPathInstruction::Loop);
+            ASSERT_TRUE(loop.RemembersRotation(now[i], EndOfPathInstruction::Loop))
+                << "frame " << frame << ", motor " << m << ", distance " << now[i];
+        }
+    }
+    // The kept answers are still the ones a fresh path gives.
+    for (float d : now) {
+        const glm::quat a = loop.GetRotationAtDistance(d), b = fresh.GetRotationAtDistance(d);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "distance " << d;
+    }
+}
+
 }  // namespace
