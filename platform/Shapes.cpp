@@ -27,7 +27,13 @@ glm::vec3 LocalPoint(const Obb& box, glm::vec3 point) {
 }  // namespace
 
 ObbAxes AxesOf(const Obb& box) {
-    return ObbAxes{box.center, glm::abs(box.halfExtents), Axes(box.rotation)};
+    ObbAxes out;
+    out.center = box.center;
+    out.halfExtents = glm::abs(box.halfExtents);
+    out.axes = Axes(box.rotation);
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 3; ++i) out.rows[r][i] = out.axes[i][r];
+    return out;
 }
 
 bool Overlaps(const Obb& a, const Obb& b) {
@@ -47,6 +53,7 @@ struct Lanes {
 };
 inline Lanes Set(float a, float b, float c) { return {_mm_setr_ps(a, b, c, 0.0f)}; }
 inline Lanes Splat(float a) { return {_mm_set1_ps(a)}; }
+inline Lanes Load(const float (&v)[4]) { return {_mm_loadu_ps(v)}; }
 template <int k>
 Lanes SplatLane(Lanes a) {
     return {_mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(k, k, k, k))};
@@ -90,6 +97,7 @@ struct Lanes {
 };
 inline Lanes Set(float a, float b, float c) { return {{a, b, c}}; }
 inline Lanes Splat(float a) { return {{a, a, a}}; }
+inline Lanes Load(const float (&v)[4]) { return {{v[0], v[1], v[2]}}; }
 template <int k>
 Lanes SplatLane(Lanes a) {
     return Splat(a.v[k]);
@@ -142,23 +150,21 @@ int SeparatedByEdges(const Cosines& c, Lanes ea1, Lanes ea2, const glm::vec3& eb
 }  // namespace
 
 // Every separation test is worked out, in lanes, exactly as its float formula reads in the
-// comments; the tests have no side effects, so doing them all gives what stopping at the first
-// separating axis would.
+// comments; the tests have no side effects, so skipping the edge axes once a face axis separates
+// gives what doing them all would.
 bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
-    const glm::mat3& axesA = a.axes;
-    const glm::mat3& axesB = b.axes;
     const glm::vec3& ea = a.halfExtents;
     const glm::vec3& eb = b.halfExtents;
 
     // One coordinate of A's three axes, across the lanes.
-    const Lanes ax = Set(axesA[0].x, axesA[1].x, axesA[2].x);
-    const Lanes ay = Set(axesA[0].y, axesA[1].y, axesA[2].y);
-    const Lanes az = Set(axesA[0].z, axesA[1].z, axesA[2].z);
+    const Lanes ax = Load(a.rows[0]);
+    const Lanes ay = Load(a.rows[1]);
+    const Lanes az = Load(a.rows[2]);
     // r[i][j] = dot(axesA[i], axesB[j]), summed x, then y, then z; the rows are the same values.
     Cosines c;
     const Lanes slack = Splat(kAxisSlack);
     auto fill = [&](int j) {
-        c.column[j] = ax * Splat(axesB[j].x) + ay * Splat(axesB[j].y) + az * Splat(axesB[j].z);
+        c.column[j] = ax * Splat(b.rows[0][j]) + ay * Splat(b.rows[1][j]) + az * Splat(b.rows[2][j]);
         c.absColumn[j] = Abs(c.column[j]) + slack;
     };
     fill(0);
@@ -181,6 +187,7 @@ bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
     const Lanes raFaces = Splat(ea.x) * c.absRow[0] + Splat(ea.y) * c.absRow[1] + Splat(ea.z) * c.absRow[2];
     const Lanes distances = SplatLane<0>(t) * c.row[0] + SplatLane<1>(t) * c.row[1] + SplatLane<2>(t) * c.row[2];
     separated |= Greater(Abs(distances), raFaces + Set(eb));
+    if (separated != 0) return false;
     // Cross products of one edge direction from each box.
     const Lanes ea1 = Next(ea3), ea2 = AfterNext(ea3);
     const Lanes t1 = Next(t), t2 = AfterNext(t);

@@ -37,11 +37,14 @@ struct Ray {
 
 // A box with its axes worked out (its normalised rotation as a matrix) and its extents made
 // positive, for a box that is tested many times. Overlaps and Bounds on it give exactly what they
-// give on the Obb it was made from.
+// give on the Obb it was made from. Make it with AxesOf; a box that only moves may then change
+// `center` alone, as the rest does not depend on it.
 struct ObbAxes {
     glm::vec3 center{0.0f};
     glm::vec3 halfExtents{0.5f};  // absolute values
     glm::mat3 axes{1.0f};         // columns: the box's x, y and z directions
+    // rows[r][i] = axes[i][r], and a zero: the box/box test loads each row into one register.
+    float rows[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
 };
 ObbAxes AxesOf(const Obb& box);
 

@@ -45,9 +45,30 @@ inline bool IsFinite(const Aabb& b) {
   return zero == 0.0f;
 }
 
+// Byte for byte, in 8- and 4-byte words: a memcmp of a few bytes is a library call that the
+// compiler does not always inline, and this runs several times per moving collider per step.
 template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+[[gnu::always_inline]] inline bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  constexpr std::size_t n = sizeof(T);
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  std::uint64_t diff = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    diff |= u ^ v;
+  }
+  for (; i + 4 <= n; i += 4) {
+    std::uint32_t u, v;
+    std::memcpy(&u, x + i, 4);
+    std::memcpy(&v, y + i, 4);
+    diff |= u ^ v;
+  }
+  for (; i < n; ++i) diff |= static_cast<unsigned>(x[i] ^ y[i]);
+  return diff == 0;
 }
 
 // Only the part of the shape its kind uses.
@@ -160,9 +181,9 @@ void TriggerSystem::Run(World& world, Phase phase) {
   }
   DiffWithLastStep();
   CompactEntries();
-  DeliverAll(world, enters, EventKind::Enter);
-  DeliverAll(world, stays, EventKind::Stay);
-  DeliverAll(world, exits, EventKind::Exit);
+  DeliverAll<EventKind::Enter>(world, enters);
+  DeliverAll<EventKind::Stay>(world, stays);
+  DeliverAll<EventKind::Exit>(world, exits);
 }
 
 // --- what changed --------------------------------------------------------------------------------
@@ -201,10 +222,11 @@ void TriggerSystem::RefreshEntries() {
         case Collider::Builtin::None: break;
       }
       if (same) {
-        const std::uint64_t stamp = o->GetTransform().WorldStamp();
+        const Transform& t = o->GetTransform();
+        const std::uint64_t stamp = t.WorldStamp();
         if (stamp == e.stamp)
           e.state = State::Clean;
-        else
+        else if (c->builtin != Collider::Builtin::Box || !Slid(static_cast<std::uint32_t>(i), t, stamp))
           Moved(static_cast<std::uint32_t>(i), *c, stamp);
         continue;
       }
@@ -239,6 +261,10 @@ void TriggerSystem::Refresh(std::uint32_t index, Collider& c) {
     e.stamp = stamp;
     e.center = c.center;
     e.extent = extent;
+    if (c.builtin == Collider::Builtin::Box)
+      RememberPose(v, c, shape.box);
+    else
+      v.pose.valid = false;
     if (!e.hasShape || !SameShape(v.shape, shape)) {
       e.hasShape = true;
       SetShape(v, shape);
@@ -251,12 +277,86 @@ void TriggerSystem::Refresh(std::uint32_t index, Collider& c) {
     entries[index].state = State::Clean;
 }
 
+// The usual step of a moving box: its pose says only the root's position changed.
+[[gnu::always_inline]] inline bool TriggerSystem::Slid(std::uint32_t index, const Transform& t, std::uint64_t stamp) {
+  Volume& v = volumes[index];
+  const Pose& pose = v.pose;
+  if (!pose.valid) return false;
+  const Transform* parent = t.GetParent();
+  if (parent != pose.parent) return false;
+  const Transform& root = parent ? *parent : t;
+  if (parent && (root.GetParent() || !SameBits(t.GetLocalPosition(), pose.ownPosition) ||
+                 !SameBits(t.GetLocalRotation(), pose.ownRotation) || !SameBits(t.GetLocalScale(), pose.ownScale)))
+    return false;
+  if (!SameBits(root.GetLocalRotation(), pose.rootRotation) || !SameBits(root.GetLocalScale(), pose.rootScale))
+    return false;
+  Entry& e = entries[index];
+  e.stamp = stamp;
+  const glm::vec3 center = root.GetLocalPosition() + pose.offset;
+  Obb& kept = v.shape.box;
+  if (SameBits(center, kept.center)) {
+    e.state = State::Clean;
+    return true;
+  }
+  // Neither turned nor scaled: AxesOf and ReachOf would give what they gave before, so only the
+  // center and the bounds around it change.
+  kept.center = center;
+  v.frame.center = center;
+  v.bounds = Aabb{center - v.reach, center + v.reach};
+  v.finite = IsFinite(v.bounds);
+  MarkDirty(index);
+  return true;
+}
+
+void TriggerSystem::RememberPose(Volume& v, const Collider& c, const Obb& box) {
+  Pose& pose = v.pose;
+  pose.valid = false;
+  const Transform& t = c.GetTransform();
+  const Transform* parent = t.GetParent();
+  if (parent && parent->GetParent()) return;  // deeper chains always take the full way
+  // TransformPoint's steps, child first: p = position + rotation * (scale * p) at each level.
+  glm::vec3 p = c.center;
+  if (parent) {
+    pose.ownPosition = t.GetLocalPosition();
+    pose.ownRotation = t.GetLocalRotation();
+    pose.ownScale = t.GetLocalScale();
+    p = pose.ownPosition + pose.ownRotation * (pose.ownScale * p);
+  }
+  const Transform& root = parent ? *parent : t;
+  pose.parent = parent;
+  pose.rootRotation = root.GetLocalRotation();
+  pose.rootScale = root.GetLocalScale();
+  pose.local = p;
+  pose.offset = pose.rootRotation * (pose.rootScale * p);
+  // Only ever used when it gives the box's own center.
+  pose.valid = SameBits(root.GetLocalPosition() + pose.offset, box.center);
+}
+
 void TriggerSystem::Moved(std::uint32_t index, Collider& c, std::uint64_t stamp) {
   entries[index].stamp = stamp;
   Volume& v = volumes[index];
   if (c.builtin == Collider::Builtin::Box) {
-    const Obb box = static_cast<const BoxCollider&>(c).WorldBox();
     Obb& kept = v.shape.box;
+    const Transform& t = c.GetTransform();
+    const Transform* parent = t.GetParent();
+    Pose& pose = v.pose;
+    Obb box;
+    if (pose.valid && parent == pose.parent && (!parent || !parent->GetParent()) &&
+        SameBits((parent ? *parent : t).GetLocalScale(), pose.rootScale) &&
+        (!parent || (SameBits(t.GetLocalPosition(), pose.ownPosition) &&
+                     SameBits(t.GetLocalRotation(), pose.ownRotation) && SameBits(t.GetLocalScale(), pose.ownScale)))) {
+      // Only the root turned (Slid takes the steps where it only moved): WorldBox would form the
+      // same scale, and the same center in the root's space, as when the pose was taken.
+      const Transform& root = parent ? *parent : t;
+      pose.rootRotation = root.GetLocalRotation();
+      pose.offset = pose.rootRotation * (pose.rootScale * pose.local);
+      box.center = root.GetLocalPosition() + pose.offset;
+      box.halfExtents = kept.halfExtents;
+      box.rotation = parent ? t.GetRotation() : pose.rootRotation;
+    } else {
+      box = static_cast<const BoxCollider&>(c).WorldBox();
+      RememberPose(v, c, box);
+    }
     if (SameBits(box.rotation, kept.rotation) && SameBits(box.halfExtents, kept.halfExtents)) {
       if (SameBits(box.center, kept.center)) {
         entries[index].state = State::Clean;
@@ -702,23 +802,19 @@ void TriggerSystem::GrowTable() {
 
 // --- callbacks -----------------------------------------------------------------------------------
 
-void TriggerSystem::DeliverAll(World& world, const std::vector<Event>& events, EventKind kind) {
-  for (const Event& e : events) {
-    Collider* low = e.low.Get();
-    Collider* high = e.high.Get();
-    if (!low || !high) continue;
-    // Only a call can take a collider away, so without one both are still there.
-    if (Deliver(world, kind, e.low, *low, e.high, *high)) {
-      low = e.low.Get();
-      high = e.high.Get();
-      if (!low || !high) continue;
-    }
-    Deliver(world, kind, e.high, *high, e.low, *low);
-  }
+template <TriggerSystem::EventKind kind>
+[[gnu::always_inline]] inline void TriggerSystem::Call(World& world, Component& c, Collider& other) {
+  if constexpr (kind == EventKind::Enter)
+    world.SafeCall("OnTriggerEnter", &c, [&] { c.OnTriggerEnter(other); });
+  else if constexpr (kind == EventKind::Stay)
+    world.SafeCall("OnTriggerStay", &c, [&] { c.OnTriggerStay(other); });
+  else
+    world.SafeCall("OnTriggerExit", &c, [&] { c.OnTriggerExit(other); });
 }
 
-bool TriggerSystem::Deliver(World& world, EventKind kind, const Ref<Collider>& self, Collider& s,
-                            const Ref<Collider>& other, Collider& o) {
+template <TriggerSystem::EventKind kind>
+[[gnu::always_inline]] inline bool TriggerSystem::Deliver(World& world, const Ref<Collider>& self, Collider& s,
+                                                          const Ref<Collider>& other, Collider& o) {
   // Components whose class has no trigger callbacks (the transform, the colliders) would only get
   // empty calls, so they are passed over. Until the first call nothing can have changed, so the
   // components are read in place up to there; the ones after it are held by handles, since that
@@ -734,7 +830,7 @@ bool TriggerSystem::Deliver(World& world, EventKind kind, const Ref<Collider>& s
     if (!HasNoTriggerCallbacks(**it)) receivers.emplace_back(it->get());
   bool called = false;
   if (!first->IsBeingDestroyed() && first->IsActiveAndEnabled()) {
-    Call(world, kind, *first, o);
+    Call<kind>(world, *first, o);
     called = true;
   }
   for (const Ref<Component>& r : receivers) {
@@ -742,24 +838,26 @@ bool TriggerSystem::Deliver(World& world, EventKind kind, const Ref<Collider>& s
     if (!stillOther || (called && !self.Valid())) return called;
     Component* c = r.Get();
     if (c && !c->IsBeingDestroyed() && c->IsActiveAndEnabled()) {
-      Call(world, kind, *c, *stillOther);
+      Call<kind>(world, *c, *stillOther);
       called = true;
     }
   }
   return called;
 }
 
-void TriggerSystem::Call(World& world, EventKind kind, Component& c, Collider& other) {
-  switch (kind) {
-    case EventKind::Enter:
-      world.SafeCall("OnTriggerEnter", &c, [&] { c.OnTriggerEnter(other); });
-      break;
-    case EventKind::Stay:
-      world.SafeCall("OnTriggerStay", &c, [&] { c.OnTriggerStay(other); });
-      break;
-    case EventKind::Exit:
-      world.SafeCall("OnTriggerExit", &c, [&] { c.OnTriggerExit(other); });
-      break;
+template <TriggerSystem::EventKind kind>
+void TriggerSystem::DeliverAll(World& world, const std::vector<Event>& events) {
+  for (const Event& e : events) {
+    Collider* low = e.low.Get();
+    Collider* high = e.high.Get();
+    if (!low || !high) continue;
+    // Only a call can take a collider away, so without one both are still there.
+    if (Deliver<kind>(world, e.low, *low, e.high, *high)) {
+      low = e.low.Get();
+      high = e.high.Get();
+      if (!low || !high) continue;
+    }
+    Deliver<kind>(world, e.high, *high, e.low, *low);
   }
 }
 

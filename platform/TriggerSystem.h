@@ -37,6 +37,8 @@
 
 namespace engine {
 
+class Transform;
+
 class TriggerSystem final : public System {
  public:
   static constexpr Phase kPhases[] = {Phase::AfterFixedStep};
@@ -93,6 +95,21 @@ class TriggerSystem final : public System {
     bool hasShape = false;  // the volume holds a computed shape
     bool tracked = true;    // this system is the collider's registry
   };
+  // What a built-in box's world box was last worked out from, for a box on a root or on a root's
+  // child (see Moved). While all of it holds, only the root's position can have changed: the
+  // rotation and half extents are the kept ones and the center is the root's position plus
+  // `offset`, the very sum Transform::TransformPoint ends with.
+  struct Pose {
+    const Transform* parent = nullptr;  // the root, for a box on a root's child; else null
+    glm::quat rootRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 rootScale{1.0f};
+    glm::vec3 ownPosition{0.0f};  // the child's local values, when `parent`
+    glm::quat ownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 ownScale{1.0f};
+    glm::vec3 local{0.0f};   // the collider's center in the root's space, before the root's turn and scale
+    glm::vec3 offset{0.0f};  // rootRotation * (rootScale * local)
+    bool valid = false;
+  };
   struct Volume {
     std::uint64_t number = 0;
     Ref<Collider> handle;
@@ -113,6 +130,7 @@ class TriggerSystem final : public System {
     std::uint64_t nearVersion = 0;
     float nearArea[4] = {};  // x0, z0, x1, z1
     std::uint32_t near[kNearMax] = {};
+    Pose pose;
   };
   struct Event {
     Ref<Collider> low, high;
@@ -134,7 +152,12 @@ class TriggerSystem final : public System {
   void Refresh(std::uint32_t index, Collider& c);
   // RefreshEntries for a built-in collider whose transform is all that may have changed.
   void Moved(std::uint32_t index, Collider& c, std::uint64_t stamp);
+  // Moved for a built-in box, when its pose (see Pose) shows that only the root's position
+  // changed; false, having changed nothing, when it does not.
+  bool Slid(std::uint32_t index, const Transform& t, std::uint64_t stamp);
   static void SetShape(Volume& v, const ColliderShape& shape);
+  // Fills v.pose from the box just worked out for c, or leaves it unusable.
+  static void RememberPose(Volume& v, const Collider& c, const Obb& box);
   void MarkDirty(std::uint32_t index);
   void FindOverlaps();
   void Query(std::uint32_t self);
@@ -143,12 +166,15 @@ class TriggerSystem final : public System {
   void Test(std::uint32_t self, std::uint32_t other);
   void DiffWithLastStep();
   void CompactEntries();
-  void DeliverAll(World& world, const std::vector<Event>& events, EventKind kind);
+  // The kind is a template argument so that each event's calls pick their callback at compile time.
+  template <EventKind kind>
+  void DeliverAll(World& world, const std::vector<Event>& events);
   // Calls self's components with other; both colliders exist when it starts. Says whether it
   // made a call (after which they may not).
-  bool Deliver(World& world, EventKind kind, const Ref<Collider>& self, Collider& s, const Ref<Collider>& other,
-               Collider& o);
-  static void Call(World& world, EventKind kind, Component& c, Collider& other);
+  template <EventKind kind>
+  bool Deliver(World& world, const Ref<Collider>& self, Collider& s, const Ref<Collider>& other, Collider& o);
+  template <EventKind kind>
+  static void Call(World& world, Component& c, Collider& other);
 
   // The broad phase: a hash grid over x and z (the ground plane) holding every candidate with
   // finite bounds. Only entries whose volume changed are moved in it or query it. Plain colliders

@@ -16,6 +16,7 @@
 
 #include "platform/BoxCollider.h"
 #include "platform/Engine.h"
+#include "platform/MathUtil.h"
 #include "platform/SphereCollider.h"
 
 namespace {
@@ -433,6 +434,81 @@ TEST(TriggerTest, OverlapSphereAndDump) {
 
 // Scenes of many colliders, stepped while things move, turn, grow, switch off and on and change
 // kind; every step's calls must be what checking every pair gives.
+// A box that moves with its object is kept from step to step, not worked out afresh. Placed where
+// the last float of movement decides whether it touches a trigger, it must still be reported
+// exactly as a fresh test of the two WorldShape()s says, on a root, a root's child or deeper, and
+// as the root slides, turns and slides again.
+TEST(TriggerTest, MovingBoxesTouchExactlyWhereTheirWorldShapeDoes) {
+  struct Case {
+    const char* what;
+    int depth;  // 0: the box is on the root; 1: on its child; 2: on a grandchild
+    glm::vec3 rootScale;
+    float rootTurn;  // degrees about y
+  };
+  const std::vector<Case> cases = {
+      {"box on a root", 0, glm::vec3(1.0f), 0.0f},
+      {"box on a turned, scaled root", 0, glm::vec3(1.3f, 0.7f, 1.1f), 37.0f},
+      {"box on a child of a turned root", 1, glm::vec3(1.0f), 23.0f},
+      {"box on a child of a scaled root", 1, glm::vec3(0.9f, 1.2f, 1.7f), 61.0f},
+      {"box on a grandchild", 2, glm::vec3(1.1f), 13.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<Call> log;
+    GameObject& trigger = MakeBody(w, log, "Trigger", {0, 0, 0}, Shape::Box, 2.0f, true);
+    trigger.GetTransform().SetEulerAngles({0, 10, 0});
+    GameObject& root = w.CreateObject("Root");
+    root.GetTransform().SetLocalScale(k.rootScale);
+    root.GetTransform().SetEulerAngles({0, k.rootTurn, 0});
+    GameObject* holder = &root;
+    for (int d = 0; d < k.depth; ++d) {
+      holder = &w.CreateObject("Child" + std::to_string(d), &holder->GetTransform());
+      holder->GetTransform().SetLocalPosition({0.1f, 0.3f, -0.2f});
+      holder->GetTransform().SetLocalEulerAngles({0, 7.0f, 0});
+    }
+    auto& box = holder->AddComponent<BoxCollider>();
+    box.size = {1.4f, 1.8f, 2.4f};
+    box.center = {0, 0.9f, 0.05f};
+    Transform& rt = root.GetTransform();
+    // As the system decides it: bounds first, then the exact test with the volume whose bounds
+    // start further left first (ties: the older one), since the rounding of a touch can depend
+    // on that order.
+    auto freshTest = [&] {
+      const ColliderShape a = trigger.GetComponent<Collider>()->WorldShape(), b = box.WorldShape();
+      if (!Overlaps(Bounds(a), Bounds(b))) return false;
+      return Bounds(b).min.x < Bounds(a).min.x ? Overlaps(b, a) : Overlaps(a, b);
+    };
+    auto touches = [&](float x) {
+      rt.SetPosition({x, 0.2f, 0.3f});
+      return freshTest();
+    };
+    // The last x (coming from inside) at which the fresh shapes still touch.
+    float in = 0.0f, out = 10.0f;
+    ASSERT_TRUE(touches(in));
+    ASSERT_FALSE(touches(out));
+    for (;;) {
+      const float mid = in + (out - in) / 2;
+      if (mid == in || mid == out) break;
+      (touches(mid) ? in : out) = mid;
+    }
+    const float edge = in, past = out;
+    const glm::quat turned = math::Euler({0, k.rootTurn + 5.0f, 0}), straight = rt.GetRotation();
+    // Slide across the edge, turn away and back (the same bits again), slide again.
+    const std::vector<std::pair<float, glm::quat>> steps = {
+        {0.0f, straight}, {edge, straight}, {past, straight}, {edge, straight}, {edge, turned},
+        {edge, straight}, {past, straight}, {past, turned},   {edge, straight}, {-3.0f, straight},
+        {past, straight}, {edge, straight}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      rt.SetPosition({steps[i].first, 0.2f, 0.3f});
+      rt.SetRotation(steps[i].second);
+      const bool expected = freshTest();
+      w.Step(kStep);
+      EXPECT_EQ(w.GetSystem<TriggerSystem>().PairCount(), expected ? 1 : 0) << "step " << i;
+    }
+  }
+}
+
 TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
   struct Case {
     const char* what;
