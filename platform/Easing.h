@@ -141,12 +141,14 @@ inline float OutElastic(float x) {
 }  // namespace easing
 
 [[gnu::always_inline]] inline float EvaluateUpToOne(Ease ease, float t) {
-    if (!(t > 0.0f)) return 0.0f;  // also catches NaN
+    // 0 for t <= 0 and NaN, as one maxss rather than a branch. Every curve maps +0 to +0 (OutQuad
+    // as 1 - 1), so the curves below need no test of their own at that end.
+    const float c = t > 0.0f ? t : 0.0f;
     // Linear and OutQuad give exactly 1 at 1 by themselves, so below 1 or at it they need no pin
     // there. Nearly every tween eases with one of them; the other curves are Evaluate's.
-    if (ease == Ease::Linear) return t;
-    if (ease == Ease::OutQuad) return easing::OutQuad(t);
-    return Evaluate(ease, t);
+    if (ease == Ease::Linear) return c;
+    if (ease == Ease::OutQuad) return easing::OutQuad(c);
+    return Evaluate(ease, c);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // TweenSystem: the handle table, the per-frame advance and the end-of-tween steps. Game code is
-// reached only through completion actions and Value setters; after each such call the tween is
-// fetched again by index, because the call may have started tweens and moved the vector.
+// reached only through completion actions, Value setters and the destructors of callbacks; after
+// each such call the tween is fetched again by index, because the call may have started tweens and
+// moved the vectors. The helpers below take the system's records as `auto` parameters.
 #include "platform/Tween.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -50,6 +52,9 @@ float FromOrderKey(std::int64_t key) {
 float FinishThreshold(float duration) {
   const auto done = [duration](std::int64_t key) { return FromOrderKey(key) + kSlack >= duration; };
   const std::int64_t start = OrderKey(duration - kSlack);
+  // Nearly always the boundary is right at the start: test the two neighbours before searching.
+  const bool startDone = done(start);
+  if (startDone ? !done(start - 1) : done(start + 1)) return FromOrderKey(startDone ? start : start + 1);
   std::int64_t below, above;  // done(below) is false, done(above) true
   if (done(start)) {
     std::int64_t step = 1;
@@ -144,14 +149,29 @@ std::uint32_t TakeSlot(TweenSystem* system, std::uint32_t position, const Ref<Co
   table.freeSlots.push_back(index);
 }
 
+// Motion::state. Plain: running, not a Value tween and past its delay (the frame loop's short path).
+constexpr std::uint8_t kPlain = 0;
+constexpr std::uint8_t kOther = 1;  // waiting out a delay, or a Value tween
+constexpr std::uint8_t kEnded = 2;
+
+// Motion::ease holds an Ease in a byte; values past the last curve (cast from bad data) all become
+// one that is just as unknown, so they still ease linearly and dump as "Unknown".
+constexpr std::uint8_t kUnknownEase = 0xff;
+std::uint8_t EaseByte(Ease ease) {
+  const auto value = static_cast<std::underlying_type_t<Ease>>(ease);
+  return value >= 0 && static_cast<std::size_t>(value) < kAllEases.size() ? static_cast<std::uint8_t>(value)
+                                                                           : kUnknownEase;
+}
+
+[[gnu::always_inline]] inline Transform* Live(ObjectId id) { return static_cast<Transform*>(ObjectDB::Resolve(id)); }
+
 // TweenSystem::End, inline for Finish: marks the tween ended, counts it for Compact and gives its
 // slot (and with it the callbacks) back.
-[[gnu::always_inline]] inline void EndTween(Tween& t, std::size_t& endedCount) {
-  if (t.ended) return;
-  t.ended = true;
-  t.plain = false;
-  const std::uint32_t slot = t.slot;
-  t.slot = 0;
+[[gnu::always_inline]] inline void EndTween(auto& motion, auto& rest, std::size_t& endedCount) {
+  if (motion.state == kEnded) return;
+  motion.state = kEnded;
+  const std::uint32_t slot = rest.slot;
+  rest.slot = 0;
   ++endedCount;
   ReleaseSlot(slot);
 }
@@ -165,6 +185,7 @@ struct Lanes {
   __m128 m;  // x, y, z, w: glm's order in memory
 };
 inline Lanes Load(const glm::quat& q) { return {_mm_loadu_ps(&q.x)}; }
+inline Lanes Load(const float* lanes) { return {_mm_load_ps(lanes)}; }  // 16-byte aligned
 inline glm::quat ToGlm(Lanes q) {
   glm::quat out;
   _mm_storeu_ps(&out.x, q.m);
@@ -188,6 +209,7 @@ struct Lanes {
   glm::quat m;
 };
 inline Lanes Load(const glm::quat& q) { return {q}; }
+inline Lanes Load(const float* lanes) { return {glm::quat(lanes[3], lanes[0], lanes[1], lanes[2])}; }
 inline glm::quat ToGlm(Lanes q) { return q.m; }
 inline Lanes Scaled(Lanes q, float s) { return {q.m * s}; }
 inline Lanes operator+(Lanes a, Lanes b) { return {a.m + b.m}; }
@@ -210,21 +232,31 @@ inline float Length(Lanes q) { return glm::length(q.m); }
 // tween lands on the same rotations as math::Slerp would give. Keep the two in step.
 constexpr float kSlerpLinearDot = 0.9995f;
 
-Tween::SlerpEnds PrepareSlerp(glm::quat from, glm::quat to) {
-  Tween::SlerpEnds s;
-  s.from = glm::normalize(from);
-  s.to = glm::normalize(to);
-  float cosTheta = glm::dot(s.from, s.to);
+void StoreLanes(float* lanes, glm::quat q) {
+  lanes[0] = q.x;
+  lanes[1] = q.y;
+  lanes[2] = q.z;
+  lanes[3] = q.w;
+}
+
+// Fills motion.arc and motion.linear.
+void PrepareSlerp(auto& motion, glm::quat from, glm::quat to) {
+  const glm::quat a = glm::normalize(from);
+  glm::quat b = glm::normalize(to);
+  float cosTheta = glm::dot(a, b);
   if (cosTheta < 0.0f) {
-    s.to = -s.to;
+    b = -b;
     cosTheta = -cosTheta;
   }
-  s.linear = cosTheta > kSlerpLinearDot;
-  if (!s.linear) {
-    s.theta = std::acos(cosTheta);
-    s.sinTheta = std::sin(s.theta);
+  StoreLanes(motion.arc.from, a);
+  StoreLanes(motion.arc.to, b);
+  motion.linear = cosTheta > kSlerpLinearDot;
+  motion.arc.theta = 0;
+  motion.arc.sinTheta = 0;
+  if (!motion.linear) {
+    motion.arc.theta = std::acos(cosTheta);
+    motion.arc.sinTheta = std::sin(motion.arc.theta);
   }
-  return s;
 }
 
 // math::Clamp01, inline: 0 below 0, 1 above 1, anything else (NaN too) as it is.
@@ -239,22 +271,35 @@ inline float ClampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)
 
 // The arc, out of line: its two sines are calls, and the frame loop is better off without
 // values to keep across them.
-[[gnu::noinline]] Lanes SlerpArc(const Tween::SlerpEnds& s, float t) {
+[[gnu::noinline]] Lanes SlerpArc(const auto& s, float t) {
   return Normalized(Scaled(Load(s.from), std::sin((1.0f - t) * s.theta) / s.sinTheta) +
                     Scaled(Load(s.to), std::sin(t * s.theta) / s.sinTheta));
 }
 
-[[gnu::always_inline]] inline Lanes SlerpAt(const Tween::SlerpEnds& s, float e) {
+[[gnu::always_inline]] inline Lanes SlerpAt(const auto& motion, float e) {
   const float t = ClampUnit(e);
+  const auto& s = motion.arc;
   // Linear only for two unit rotations a hair apart: their blend is never near zero length.
-  if (s.linear) return Renormalized(Scaled(Load(s.from), 1.0f - t) + Scaled(Load(s.to), t));
+  if (motion.linear) return Renormalized(Scaled(Load(s.from), 1.0f - t) + Scaled(Load(s.to), t));
   return SlerpArc(s, t);
 }
 
 // Unclamped, so Back and Elastic curves overshoot positions and scales as they should. `span` is
-// b - a, worked out once: a + (b - a) * t with the same operations.
+// b - a, worked out once: a + (b - a) * t with the same operations (glm's, one lane each).
 inline float LerpFree(float a, float span, float t) { return a + span * t; }
-inline glm::vec3 LerpFree(glm::vec3 a, glm::vec3 span, float t) { return a + span * t; }
+#if defined(__SSE2__)
+inline glm::vec3 LerpFree(const float* a, const float* span, float t) {
+  const __m128 p = _mm_add_ps(_mm_load_ps(a), _mm_mul_ps(_mm_load_ps(span), _mm_set1_ps(t)));
+  glm::vec3 out;
+  _mm_storel_pi(reinterpret_cast<__m64*>(&out.x), p);
+  out.z = _mm_cvtss_f32(_mm_movehl_ps(p, p));
+  return out;
+}
+#else
+inline glm::vec3 LerpFree(const float* a, const float* span, float t) {
+  return glm::vec3(a[0], a[1], a[2]) + glm::vec3(span[0], span[1], span[2]) * t;
+}
+#endif
 
 inline int AxisOf(TweenKind kind) { return static_cast<int>(kind) - static_cast<int>(TweenKind::ScaleX); }
 
@@ -266,11 +311,11 @@ inline float Fraction(float x) {
 }
 
 // Each of the numJumps equal stretches of time is one hop of height jumpPower over the line.
-inline glm::vec3 JumpPoint(const Tween& t, float e) {
+inline glm::vec3 JumpPoint(const auto& t, float e) {
   const float progress = t.elapsed / t.duration;  // the raw time fraction: hops ignore the ease
-  glm::vec3 p = LerpFree(t.from, t.span, e);
-  const float s = Fraction(progress * static_cast<float>(t.numJumps));
-  p.y += t.jumpPower * 4.0f * s * (1.0f - s);
+  glm::vec3 p = LerpFree(t.line.from, t.line.span, e);
+  const float s = Fraction(progress * static_cast<float>(t.line.numJumps));
+  p.y += t.line.jumpPower * 4.0f * s * (1.0f - s);
   return p;
 }
 
@@ -279,21 +324,24 @@ inline glm::vec3 JumpPoint(const Tween& t, float e) {
 inline void SetWorldRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q), ToGlm(Normalized(q))); }
 inline void SetWorldUnitRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q), ToGlm(Renormalized(q))); }
 
-// See Tween::plain.
-inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value && !(t.delay > 0.0f); }
+// Works out Motion::state again after the delay or the end changed.
+inline void Replan(auto& motion, const auto& rest) {
+  if (motion.state == kEnded) return;
+  motion.state = motion.kind != TweenKind::Value && !(rest.delay > 0.0f) ? kPlain : kOther;
+}
 
 // Spends dt on the delay first, then on the motion. False while the delay still runs. Without a
 // delay this is elapsed += dt, which is all the short path of the frame loop does.
-[[gnu::always_inline]] inline bool AdvanceClock(Tween& t, float dt) {
+[[gnu::always_inline]] inline bool AdvanceClock(auto& t, auto& rest, float dt) {
   float step = dt;
-  if (t.delay > 0.0f) {
-    if (step + kSlack < t.delay) {
-      t.delay -= step;
+  if (rest.delay > 0.0f) {
+    if (step + kSlack < rest.delay) {
+      rest.delay -= step;
       return false;
     }
-    step = std::max(0.0f, step - t.delay);
-    t.delay = 0.0f;
-    Replan(t);
+    step = std::max(0.0f, step - rest.delay);
+    rest.delay = 0.0f;
+    Replan(t, rest);
   }
   t.elapsed += step;
   return true;
@@ -301,31 +349,31 @@ inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value 
 
 // Writes the pose at eased progress e to the tween's live target. Value tweens call game code
 // instead, so they are not handled here.
-[[gnu::always_inline]] inline void WritePose(const Tween& t, Transform& tr, float e) {
+[[gnu::always_inline]] inline void WritePose(const auto& t, Transform& tr, float e) {
   // Most tweens are moves: one compare instead of the jump table.
   if (t.kind == TweenKind::Move) {
-    tr.SetPosition(LerpFree(t.from, t.span, e));
+    tr.SetPosition(LerpFree(t.line.from, t.line.span, e));
     return;
   }
   switch (t.kind) {
-    case TweenKind::Move: tr.SetPosition(LerpFree(t.from, t.span, e)); break;
-    case TweenKind::LocalMove: tr.SetLocalPosition(LerpFree(t.from, t.span, e)); break;
+    case TweenKind::Move: tr.SetPosition(LerpFree(t.line.from, t.line.span, e)); break;
+    case TweenKind::LocalMove: tr.SetLocalPosition(LerpFree(t.line.from, t.line.span, e)); break;
     case TweenKind::MoveY: {
       glm::vec3 p = tr.GetPosition();
-      p.y = LerpFree(t.from.y, t.span.y, e);
+      p.y = LerpFree(t.line.from[1], t.line.span[1], e);
       tr.SetPosition(p);
       break;
     }
     // Slerp clamps, so overshooting curves stop at the end rotation rather than swing past it.
-    case TweenKind::Rotate: SetWorldUnitRotation(tr, SlerpAt(t.slerp, e)); break;
-    case TweenKind::LocalRotate: tr.SetLocalRotation(ToGlm(SlerpAt(t.slerp, e))); break;
-    case TweenKind::Scale: tr.SetLocalScale(LerpFree(t.from, t.span, e)); break;
+    case TweenKind::Rotate: SetWorldUnitRotation(tr, SlerpAt(t, e)); break;
+    case TweenKind::LocalRotate: tr.SetLocalRotation(ToGlm(SlerpAt(t, e))); break;
+    case TweenKind::Scale: tr.SetLocalScale(LerpFree(t.line.from, t.line.span, e)); break;
     case TweenKind::ScaleX:
     case TweenKind::ScaleY:
     case TweenKind::ScaleZ: {
       const int axis = AxisOf(t.kind);
       glm::vec3 s = tr.GetLocalScale();
-      s[axis] = LerpFree(t.from[axis], t.span[axis], e);
+      s[axis] = LerpFree(t.line.from[axis], t.line.span[axis], e);
       tr.SetLocalScale(s);
       break;
     }
@@ -336,8 +384,8 @@ inline void Replan(Tween& t) { t.plain = !t.ended && t.kind != TweenKind::Value 
 }
 
 // The exact end value, with no easing or slerp in between.
-void WritePoseEnd(const Tween& t, Transform& tr) {
-  switch (t.kind) {
+void WritePoseEnd(TweenKind kind, const auto& t, Transform& tr) {
+  switch (kind) {
     case TweenKind::Move:
     case TweenKind::Jump: tr.SetPosition(t.to); break;
     case TweenKind::LocalMove:
@@ -354,7 +402,7 @@ void WritePoseEnd(const Tween& t, Transform& tr) {
     case TweenKind::ScaleX:
     case TweenKind::ScaleY:
     case TweenKind::ScaleZ: {
-      const int axis = AxisOf(t.kind);
+      const int axis = AxisOf(kind);
       glm::vec3 s = tr.GetLocalScale();
       s[axis] = t.to[axis];
       tr.SetLocalScale(s);
@@ -364,8 +412,8 @@ void WritePoseEnd(const Tween& t, Transform& tr) {
   }
 }
 
-std::string TargetName(const Tween& t) {
-  const Transform* tr = t.target.Get();
+std::string TargetName(ObjectId target) {
+  const Transform* tr = Live(target);
   return tr ? "\"" + tr->GetGameObject().name + "\"" : "a destroyed object";
 }
 
@@ -400,7 +448,7 @@ const char* TweenKindName(TweenKind kind) {
 TweenHandle TweenHandle::SetEase(Ease ease) const {
   const TweenSystem::Found f = TweenSystem::Resolve(*this);
   if (!f.system) ThrowEnded("SetEase");
-  f.system->tweens.at(f.index).ease = ease;
+  f.system->motions.at(f.index).ease = EaseByte(ease);
   return *this;
 }
 
@@ -414,13 +462,14 @@ TweenHandle TweenHandle::OnComplete(std::function<void()> action) const {
 TweenHandle TweenHandle::SetDelay(float seconds) const {
   const TweenSystem::Found f = TweenSystem::Resolve(*this);
   if (!f.system) ThrowEnded("SetDelay");
-  Tween& t = f.system->tweens.at(f.index);
+  auto& motion = f.system->motions.at(f.index);
+  auto& rest = f.system->rests.at(f.index);
   if (!(seconds >= 0.0f) || !std::isfinite(seconds))
     throw std::invalid_argument("TweenHandle::SetDelay: delay " + std::to_string(seconds) + " for the " +
-                                TweenKindName(t.kind) + " tween on " + TargetName(t) +
+                                TweenKindName(motion.kind) + " tween on " + TargetName(motion.target) +
                                 " must be a finite number of seconds >= 0");
-  t.delay = seconds;
-  Replan(t);
+  rest.delay = seconds;
+  Replan(motion, rest);
   return *this;
 }
 
@@ -437,14 +486,14 @@ bool TweenHandle::IsActive() const {
 float TweenHandle::Elapsed() const {
   const TweenSystem::Found f = TweenSystem::Resolve(*this);
   if (!f.system) ThrowEnded("Elapsed");
-  return f.system->tweens.at(f.index).elapsed;
+  return f.system->motions.at(f.index).elapsed;
 }
 
 // --- the system ----------------------------------------------------------------------------------
 
 TweenSystem::~TweenSystem() {
-  for (Tween& t : tweens)
-    if (!t.ended) ReleaseSlot(t.slot);
+  for (std::size_t i = 0; i < motions.size(); ++i)
+    if (motions[i].state != kEnded) ReleaseSlot(rests[i].slot);
 }
 
 TweenSystem::Found TweenSystem::Resolve(TweenHandle handle) {
@@ -457,29 +506,46 @@ TweenSystem::Found TweenSystem::Resolve(TweenHandle handle) {
 
 TweenHandle TweenSystem::Add(const Tween& tween, Ref<Component> owner, std::function<void(float)> setter) {
   if (!(tween.duration >= 0.0f) || !std::isfinite(tween.duration))
-    throw std::invalid_argument(std::string("Tweens::") + TweenKindName(tween.kind) + " on " + TargetName(tween) +
-                                ": duration " + std::to_string(tween.duration) +
+    throw std::invalid_argument(std::string("Tweens::") + TweenKindName(tween.kind) + " on " +
+                                TargetName(tween.target.Id()) + ": duration " + std::to_string(tween.duration) +
                                 " must be a finite number of seconds >= 0 (0 finishes at once)");
   if (tween.kind == TweenKind::Value && !setter)
-    throw std::invalid_argument("Tweens::Value on " + TargetName(tween) + ": the setter is empty; pass a function");
-  tweens.push_back(tween);
-  Tween& t = tweens.back();
-  t.numJumps = std::max(1, t.numJumps);
-  t.ended = false;
-  t.span = t.to - t.from;
-  t.finishAt = FinishThreshold(t.duration);
-  if (t.kind == TweenKind::Rotate || t.kind == TweenKind::LocalRotate)
-    t.slerp = PrepareSlerp(t.fromRotation, t.toRotation);
-  Replan(t);
-  std::uint32_t slot;
+    throw std::invalid_argument("Tweens::Value on " + TargetName(tween.target.Id()) +
+                                ": the setter is empty; pass a function");
+  Motion m{};
+  m.target = tween.target.Id();
+  m.elapsed = tween.elapsed;
+  m.finishAt = FinishThreshold(tween.duration);
+  m.duration = tween.duration;
+  m.kind = tween.kind;
+  m.ease = EaseByte(tween.ease);
+  m.state = kOther;
+  if (tween.kind == TweenKind::Rotate || tween.kind == TweenKind::LocalRotate) {
+    PrepareSlerp(m, tween.fromRotation, tween.toRotation);
+  } else {
+    const glm::vec3 span = tween.to - tween.from;
+    m.line = {{tween.from.x, tween.from.y, tween.from.z, 0.0f},
+              {span.x, span.y, span.z, 0.0f},
+              tween.jumpPower,
+              std::max(1, tween.numJumps)};
+  }
+  Rest r;
+  r.to = tween.to;
+  r.toRotation = tween.toRotation;
+  r.delay = tween.delay;
+  Replan(m, r);
+  motions.push_back(m);
   try {
-    slot = TakeSlot(this, static_cast<std::uint32_t>(tweens.size() - 1), owner, std::move(setter));
+    rests.push_back(r);
+    r.slot = TakeSlot(this, static_cast<std::uint32_t>(motions.size() - 1), owner, std::move(setter));
   } catch (...) {
-    tweens.pop_back();  // no tween without a slot
+    // No tween without a slot.
+    if (rests.size() == motions.size()) rests.pop_back();
+    motions.pop_back();
     throw;
   }
-  t.slot = slot;
-  return TweenHandle(slot, Table().slots[slot].generation);
+  rests.back().slot = r.slot;
+  return TweenHandle(r.slot, Table().slots[r.slot].generation);
 }
 
 void TweenSystem::Run(World& world, Phase phase) {
@@ -493,47 +559,63 @@ void TweenSystem::Run(World& world, Phase phase) {
     ~Reset() { flag = false; }
   } reset{running};
 
+  static_assert(sizeof(Motion) == 64, "a running tween's frame state is meant to fill one cache line");
   const float dt = world.time.deltaTime;
   // Tweens added from here on (by completion actions) wait for the next frame.
-  const std::size_t count = tweens.size();
+  const std::size_t count = motions.size();
   // A walk by pointer. Game code (completion actions, setters, the destructors of callbacks) may
-  // add tweens and so move the vector; after each call that can run it, the walk goes on from the
+  // add tweens and so move the vectors; after each call that can run it, the walk goes on from the
   // same index in the vector as it is then.
-  Tween* t = tweens.data();
-  Tween* end = t + count;
-  const auto index = [&] { return static_cast<std::size_t>(t - tweens.data()); };
+  Motion* m = motions.data();
+  Motion* end = m + count;
+  const auto index = [&] { return static_cast<std::size_t>(m - motions.data()); };
   const auto resumeAt = [&](std::size_t i) {
-    t = tweens.data() + i;
-    end = tweens.data() + count;
+    m = motions.data() + i;
+    end = motions.data() + count;
   };
-  for (; t != end; ++t) {
-    if (!t->plain) {
-      if (!t->ended) {
+  while (m != end) {
+    if (m->state != kPlain) {
+      if (m->state == kOther) {
         const std::size_t i = index();
         AdvanceOther(world, i, dt);
         resumeAt(i);
       }
+      ++m;
       continue;
     }
-    // Targets are scattered on the heap: ask for the next one's pose while this one is written.
-    if (t + 1 != end)
-      if (const Transform* next = (t + 1)->target.Get()) next->PrefetchPose();
-    Transform* target = t->target.Get();  // once per tween and frame; the writes below use it
-    if (!target) {
-      const std::size_t i = index();
-      End(i);  // destroys the tween's callbacks, and so runs game code too
-      resumeAt(i);
-      continue;
+    Transform* target = Live(m->target);
+    // A run of plain tweens. Targets are scattered on the heap, so each one's target is looked up
+    // (and its pose asked for) while the tween before it is written; the lookup still holds at its
+    // turn because only the pose writes run in between. A path that runs game code, which may
+    // destroy objects, leaves the run and the next tween is looked up afresh.
+    for (;;) {
+      Motion* const following = m + 1;
+      const bool chained = following != end && following->state == kPlain;
+      Transform* followingTarget = nullptr;
+      if (chained) {
+        followingTarget = Live(following->target);
+        if (followingTarget) followingTarget->PrefetchPose();
+      }
+      if (!target) {
+        const std::size_t i = index();
+        End(i);  // destroys the tween's callbacks, and so runs game code too
+        resumeAt(i + 1);
+        break;
+      }
+      const float elapsed = m->elapsed + dt;  // AdvanceClock, with no delay left
+      m->elapsed = elapsed;
+      if (elapsed >= m->finishAt) {
+        const std::size_t i = index();
+        Finish(world, i, *target);
+        resumeAt(i + 1);
+        break;
+      }
+      // elapsed < finishAt <= duration, so the progress is at most 1.
+      WritePose(*m, *target, EvaluateUpToOne(static_cast<Ease>(m->ease), elapsed / m->duration));
+      m = following;
+      if (!chained) break;
+      target = followingTarget;
     }
-    t->elapsed += dt;  // AdvanceClock, with no delay left
-    if (t->elapsed >= t->finishAt) {
-      const std::size_t i = index();
-      Finish(world, i, *target);
-      resumeAt(i);
-      continue;
-    }
-    // elapsed < finishAt <= duration, so the progress is at most 1.
-    WritePose(*t, *target, EvaluateUpToOne(t->ease, t->elapsed / t->duration));
   }
   Compact();
 }
@@ -541,58 +623,57 @@ void TweenSystem::Run(World& world, Phase phase) {
 // The frame loop's steps in full, for tweens off its short path: one waiting out a delay, or a
 // Value tween, whose owner is checked and whose setter is fed.
 void TweenSystem::AdvanceOther(World& world, std::size_t i, float dt) {
-  Tween& t = tweens[i];
-  Transform* target = t.target.Get();
-  const bool value = t.kind == TweenKind::Value;
-  if (!target || (value && !Table().slots[t.slot].owner.Valid())) {
+  Motion& m = motions[i];
+  Transform* target = Live(m.target);
+  const bool value = m.kind == TweenKind::Value;
+  if (!target || (value && !Table().slots[rests[i].slot].owner.Valid())) {
     End(i);
     return;
   }
-  if (!AdvanceClock(t, dt)) return;
-  if (t.elapsed >= t.finishAt) {
+  if (!AdvanceClock(m, rests[i], dt)) return;
+  if (m.elapsed >= m.finishAt) {
     Finish(world, i, *target);
     return;
   }
-  const float e = EvaluateUpToOne(t.ease, t.elapsed / t.duration);
+  const float e = EvaluateUpToOne(static_cast<Ease>(m.ease), m.elapsed / m.duration);
   if (value)
-    CallSetter(world, i, LerpFree(t.from.x, t.span.x, e));
+    CallSetter(world, i, LerpFree(m.line.from[0], m.line.span[0], e));
   else
-    WritePose(t, *target, e);
+    WritePose(m, *target, e);
 }
 
 void TweenSystem::Finish(World& world, std::size_t i, Transform& target) {
-  Tween& t = tweens[i];
-  t.elapsed = t.duration;
+  Motion& m = motions[i];
+  m.elapsed = m.duration;
   const GameObject* where = &target.GetGameObject();
-  if (t.kind == TweenKind::Value) {
-    if (!CallSetter(world, i, t.to.x)) return;
+  if (m.kind == TweenKind::Value) {
+    if (!CallSetter(world, i, rests[i].to.x)) return;
     // The setter is game code: look the target up again.
-    const Transform* tr = tweens[i].target.Get();
+    const Transform* tr = Live(motions[i].target);
     where = tr ? &tr->GetGameObject() : nullptr;
   } else {
-    WritePoseEnd(t, target);
+    WritePoseEnd(m.kind, rests[i], target);
   }
-  std::function<void()> action = std::move(Table().slots[tweens[i].slot].onComplete);
-  EndTween(tweens[i], endedCount);
+  std::function<void()> action = std::move(Table().slots[rests[i].slot].onComplete);
+  EndTween(motions[i], rests[i], endedCount);
   if (action) world.SafeCall("tween completion", where, action);
 }
 
 void TweenSystem::KillAt(std::size_t i, bool complete) {
-  Tween& t = tweens.at(i);
-  if (t.ended) return;
-  if (!complete || !IsLive(i)) {
+  if (motions.at(i).state == kEnded) return;
+  Transform* target = Live(motions[i].target);
+  if (!complete || !IsLive(i) || !target) {
     End(i);
     return;
   }
-  Transform& target = t.target.Checked();
-  Finish(target.GetWorld(), i, target);
+  Finish(target->GetWorld(), i, *target);
 }
 
 bool TweenSystem::CallSetter(World& world, std::size_t i, float value) {
-  const std::uint32_t slot = tweens[i].slot;
+  const std::uint32_t slot = rests[i].slot;
   // A setter that kills its own tween with complete lands here while it is still running; the
   // value it is writing stands.
-  if (!Table().slots[slot].setter) return !tweens[i].ended;
+  if (!Table().slots[slot].setter) return motions[i].state != kEnded;
   // Called from a moved-out copy: a setter that starts tweens may reallocate the table under it.
   std::function<void(float)> setter = std::move(Table().slots[slot].setter);
   bool ok = false;
@@ -600,7 +681,7 @@ bool TweenSystem::CallSetter(World& world, std::size_t i, float value) {
     setter(value);
     ok = true;
   });
-  if (tweens[i].ended) return false;  // the setter killed its own tween
+  if (motions[i].state == kEnded) return false;  // the setter killed its own tween
   if (!ok) {
     End(i);
     return false;
@@ -609,29 +690,33 @@ bool TweenSystem::CallSetter(World& world, std::size_t i, float value) {
   return true;
 }
 
-void TweenSystem::End(std::size_t i) { EndTween(tweens[i], endedCount); }
+void TweenSystem::End(std::size_t i) { EndTween(motions[i], rests[i], endedCount); }
 
 void TweenSystem::Compact() {
   // Ended tweens cost a skipped check each until then; moving every live one down costs more.
-  if (endedCount == 0 || endedCount * 2 < tweens.size()) return;
+  if (endedCount == 0 || endedCount * 2 < motions.size()) return;
   SlotTable& table = Table();
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < tweens.size(); ++i) {
-    if (tweens[i].ended) continue;
-    if (kept != i) tweens[kept] = tweens[i];
-    table.slots[tweens[kept].slot].position = static_cast<std::uint32_t>(kept);
+  for (std::size_t i = 0; i < motions.size(); ++i) {
+    if (motions[i].state == kEnded) continue;
+    if (kept != i) {
+      motions[kept] = motions[i];
+      rests[kept] = rests[i];
+    }
+    table.slots[rests[kept].slot].position = static_cast<std::uint32_t>(kept);
     ++kept;
   }
-  tweens.erase(tweens.begin() + static_cast<std::ptrdiff_t>(kept), tweens.end());
+  motions.erase(motions.begin() + static_cast<std::ptrdiff_t>(kept), motions.end());
+  rests.erase(rests.begin() + static_cast<std::ptrdiff_t>(kept), rests.end());
   endedCount = 0;
 }
 
 int TweenSystem::Kill(const Transform& target, bool complete) {
   const ObjectId id = target.Id();
   int killed = 0;
-  const std::size_t count = tweens.size();
+  const std::size_t count = motions.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (tweens[i].ended || !(tweens[i].target.Id() == id)) continue;
+    if (motions[i].state == kEnded || !(motions[i].target == id)) continue;
     KillAt(i, complete);
     ++killed;
   }
@@ -639,28 +724,29 @@ int TweenSystem::Kill(const Transform& target, bool complete) {
 }
 
 bool TweenSystem::IsLive(std::size_t i) const {
-  const Tween& t = tweens.at(i);
-  return !t.ended && t.target.Valid() && (t.kind != TweenKind::Value || Table().slots.at(t.slot).owner.Valid());
+  const Motion& m = motions.at(i);
+  return m.state != kEnded && Live(m.target) &&
+         (m.kind != TweenKind::Value || Table().slots.at(rests.at(i).slot).owner.Valid());
 }
 
 int TweenSystem::ActiveCount() const {
   int n = 0;
-  for (std::size_t i = 0; i < tweens.size(); ++i)
+  for (std::size_t i = 0; i < motions.size(); ++i)
     if (IsLive(i)) ++n;
   return n;
 }
 
 void TweenSystem::Dump(nlohmann::json& out) const {
   nlohmann::json list = nlohmann::json::array();
-  for (std::size_t i = 0; i < tweens.size(); ++i) {
+  for (std::size_t i = 0; i < motions.size(); ++i) {
     if (!IsLive(i)) continue;
-    const Tween& t = tweens[i];
-    list.push_back({{"kind", TweenKindName(t.kind)},
-                    {"target", t.target->GetGameObject().name},
-                    {"elapsed", RoundForDump(t.elapsed)},
-                    {"duration", RoundForDump(t.duration)},
-                    {"delay", RoundForDump(t.delay)},
-                    {"ease", EaseName(t.ease)}});
+    const Motion& m = motions[i];
+    list.push_back({{"kind", TweenKindName(m.kind)},
+                    {"target", Live(m.target)->GetGameObject().name},
+                    {"elapsed", RoundForDump(m.elapsed)},
+                    {"duration", RoundForDump(m.duration)},
+                    {"delay", RoundForDump(rests[i].delay)},
+                    {"ease", EaseName(static_cast<Ease>(m.ease))}});
   }
   out["tweens"] = std::move(list);
 }

@@ -12,11 +12,12 @@
 // completion. Inactive objects keep tweening (pooled objects rise while hidden). Tweens on the same
 // property all write each frame in creation order, so the newest one wins.
 //
-// COST. Tweens sit in one flat vector of plain records; their completion actions and setters live
-// in the handle table instead, so the per-frame loop and the sweeping of ended tweens only touch
-// small records. A steady frame allocates nothing and calls no std::function except completion
-// actions and the setters of Value tweens. Ended tweens are swept out once they are half of the
-// vector, not every frame.
+// COST. A running tween is one cache line of what the frame loop reads, in one flat vector, plus a
+// second record of what only its end, its delay and the dumps need; completion actions and setters
+// live in the handle table, so the loop and the sweeping of ended tweens only touch small records.
+// A steady frame allocates nothing and calls no std::function except completion actions and the
+// setters of Value tweens. Ended tweens are swept out once they are half of the vector, not every
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -52,38 +53,22 @@ enum class TweenKind : std::uint8_t {
 // "Move", "ScaleZ", … as shown in dumps.
 const char* TweenKindName(TweenKind kind);
 
-// One tween's state, without its callbacks (the handle table keeps those). Start values are
-// captured when the tween is made, not when its delay ends.
+// What a tween is to do, as Tweens.h captures it and TweenSystem::Add takes it. Start values are
+// captured when the tween is made, not when its delay ends. The system keeps its own compact
+// records of running tweens; this struct is only the description.
 struct Tween {
   Ref<Transform> target;  // for Value: the owner's Transform
   TweenKind kind = TweenKind::Move;
-  bool ended = false;
-  // Running, not a Value tween and past its delay: the frame loop's short path, told by one test.
-  // TweenSystem works it out again whenever one of the three changes.
-  bool plain = false;
   Ease ease = kDefaultEase;
   float duration = 0;
-  float finishAt = 0;  // the elapsed time that ends it (TweenSystem::Add works it out)
-  float delay = 0;     // seconds still to wait before the motion starts
-  float elapsed = 0;   // seconds of motion so far, delay not included
-  std::uint32_t slot = 0;  // handle slot; 0 once ended
+  float delay = 0;    // seconds to wait before the motion starts
+  float elapsed = 0;  // seconds of motion already done, delay not included
   int numJumps = 1;
   float jumpPower = 0;
   glm::vec3 from{0.0f};  // positions and scales; Value uses x
   glm::vec3 to{0.0f};
-  glm::vec3 span{0.0f};  // to - from, worked out once when the tween starts (TweenSystem::Add)
   glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-  // Rotate and LocalRotate: the part of the slerp that depends only on the two end rotations,
-  // worked out once when the tween starts (TweenSystem::Add).
-  struct SlerpEnds {
-    glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};  // normalised
-    glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};    // normalised, on the same side as `from`
-    float theta = 0;
-    float sinTheta = 0;
-    bool linear = true;  // so close that a normalised lerp stands in for the arc
-  } slerp;
 };
 
 // A small value naming one tween: a slot index and a generation, zero being the null handle.
@@ -147,6 +132,44 @@ class TweenSystem final : public System {
  private:
   friend class TweenHandle;
 
+  // The state of a running tween that the frame loop reads, in one cache line. Positions and
+  // scales use `line`, the two rotation kinds `arc`; lanes are in glm's memory order (x, y, z, w)
+  // and the fourth lane of a position is 0, so both load as whole SSE registers.
+  struct alignas(64) Motion {
+    struct Line {
+      float from[4];
+      float span[4];  // to - from, worked out once when the tween starts
+      float jumpPower;
+      std::int32_t numJumps;
+    };
+    // The part of the slerp that depends only on the two end rotations, worked out once.
+    struct Arc {
+      float from[4];  // normalised
+      float to[4];    // normalised, on the same side as `from`
+      float theta;
+      float sinTheta;
+    };
+    union {
+      Line line;
+      Arc arc;
+    };
+    ObjectId target;     // for Value: the owner's Transform
+    float elapsed;       // seconds of motion so far, delay not included
+    float finishAt;      // the elapsed time that ends it (see FinishThreshold)
+    float duration;
+    TweenKind kind;
+    std::uint8_t ease;   // an Ease
+    std::uint8_t state;  // plain (the frame loop's short path), other or ended: see Tween.cpp
+    bool linear;         // Arc: so close that a normalised lerp stands in for the arc
+  };
+  // The rest of a tween, at the same index as its Motion.
+  struct Rest {
+    glm::vec3 to{0.0f};
+    glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float delay = 0;         // seconds still to wait before the motion starts
+    std::uint32_t slot = 0;  // handle slot; 0 once ended
+  };
+
   // The system and the index of the live tween a handle names; system is null when there is none.
   struct Found {
     TweenSystem* system = nullptr;
@@ -165,7 +188,8 @@ class TweenSystem final : public System {
   void End(std::size_t i);
   void Compact();
 
-  std::vector<Tween> tweens;  // creation order
+  std::vector<Motion> motions;  // creation order
+  std::vector<Rest> rests;      // same order and size
   std::size_t endedCount = 0;
   bool running = false;
 };

@@ -447,6 +447,40 @@ TEST(TweenTest, DestroyedTargetEndsQuietly) {
   EXPECT_NO_THROW(h.Kill(true));
 }
 
+TEST(TweenTest, ACompletionThatDestroysTheNextTweensTargetEndsThatTweenQuietly) {
+  // The frame loop looks each target up while writing the tween before it; game code run in
+  // between must make it look again rather than write to a destroyed object.
+  World w;
+  GameObject& first = MakeAt(w, "First", {0, 0, 0});
+  GameObject& second = MakeAt(w, "Second", {0, 0, 0});
+  GameObject& third = MakeAt(w, "Third", {0, 0, 0});
+  int completions = 0;
+  Tweens::Move(first.GetTransform(), {1, 0, 0}, kEighth).OnComplete([&] { w.DestroyImmediate(second); });
+  Tweens::Move(second.GetTransform(), {2, 0, 0}, 0.5f).OnComplete([&] { ++completions; });
+  Tweens::Move(third.GetTransform(), {4, 0, 0}, 0.5f).SetEase(Ease::Linear);
+  w.Step(kEighth);
+  EXPECT_EQ(first.GetTransform().GetPosition(), glm::vec3(1, 0, 0));
+  EXPECT_EQ(third.GetTransform().GetPosition(), glm::vec3(1, 0, 0));
+  EXPECT_EQ(w.GetSystem<TweenSystem>().ActiveCount(), 1);
+  w.Step(kEighth);
+  EXPECT_EQ(third.GetTransform().GetPosition(), glm::vec3(2, 0, 0));
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(w.FailureCount(), 0u);
+}
+
+TEST(TweenTest, AnEaseCastFromBadDataEasesLinearlyAndDumpsAsUnknown) {
+  // 261 is OutQuad's value plus 256: it must not be taken for OutQuad.
+  World w;
+  GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+  Tweens::Move(o.GetTransform(), {8, 0, 0}, 1.0f).SetEase(static_cast<Ease>(261));
+  w.Step(kEighth);
+  EXPECT_EQ(o.GetTransform().GetPosition(), glm::vec3(1, 0, 0));
+  nlohmann::json dump;
+  w.GetSystem<TweenSystem>().Dump(dump);
+  ASSERT_EQ(dump["tweens"].size(), 1u);
+  EXPECT_EQ(dump["tweens"][0]["ease"], "Unknown");
+}
+
 TEST(TweenTest, ChainsStartedFromCompletionBeginInTheNextFrame) {
   World w;
   GameObject& o = MakeAt(w, "Box", {0, 0, 0});
