@@ -84,6 +84,10 @@ class Component : public Object {
   bool started = false;
   bool startQueued = false;
   bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  // started && enabledCalled && not being destroyed: whether the per-frame hooks run. The frame's
+  // walk over a hundred components tests this one byte; the World keeps it in step with the three.
+  bool ticking = false;
+  void RefreshTicking() { ticking = started && enabledCalled && !IsBeingDestroyed(); }
   // Set once it has started a routine / asked for an invoke: most components never do, and their
   // destruction then skips the walks over every routine and invoke.
   bool hadRoutine = false;

@@ -35,6 +35,10 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
   for (Transform* child : transform->Children()) child->GetGameObject().RefreshActiveInHierarchy(activeInHierarchy);
 }
 
+void GameObject::ThrowMissingComponent(const std::type_info& type) const {
+  throw SceneContentError("\"" + name + "\" has no " + ReadableTypeName(type) + " component; the scene must give it one");
+}
+
 GameObject& GameObject::Child(int index) const { return transform->GetChild(index).GetGameObject(); }
 
 GameObject& GameObject::Child(std::string_view path) const { return transform->FindChecked(path).GetGameObject(); }

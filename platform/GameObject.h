@@ -59,6 +59,9 @@ class GameObject final : public Object {
   GameObject() = default;
   void AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask, Component* (*cloner)(const Component&));
   void RefreshActiveInHierarchy(bool parentActive);
+  // The message of a missing checked component, out of line: scripts ask every frame, and the
+  // string building would otherwise make each ask save and restore registers.
+  [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissingComponent(const std::type_info& type) const;
 
   std::vector<std::unique_ptr<Component>> components;
   // The last two GetComponent answers, by looked-up class. Scripts ask the same objects for the

@@ -39,25 +39,33 @@ ObjectId ObjectDB::Register(Object* object) {
     index = freeList.back();
     freeList.pop_back();
   } else {
-    if (slots.size() >= 0xFFFFFFF0u) throw std::length_error("ObjectDB: out of object slots");
-    index = static_cast<std::uint32_t>(slots.size());
-    slots.emplace_back();
-    slotData = slots.data();
-    slotCount = slots.size();
+    if (nextFresh >= 0x80000000u) throw std::length_error("ObjectDB: out of object slots");
+    if (nextFresh == slots.size()) {
+      // Double, keeping the size a power of two; a fresh slot's first generation is 1.
+      const std::size_t from = slots.size();
+      slots.resize(from * 2);
+      for (std::size_t i = from; i < slots.size(); ++i)
+        slots[i].key = Key(ObjectId{static_cast<std::uint32_t>(i), 1});
+      slotData = slots.data();
+      slotMask = static_cast<std::uint32_t>(slots.size() - 1);
+    }
+    index = nextFresh++;
   }
-  slots[index].object = object;
+  Slot& s = slots[index];
+  s.object = object;
   ++live;
-  return ObjectId{index, slots[index].generation};
+  return ObjectId{index, static_cast<std::uint32_t>(s.key >> 32)};
 }
 
 void ObjectDB::Unregister(ObjectId id) {
-  if (id.index == 0 || id.index >= slots.size()) return;
+  if (id.index == 0 || id.index >= nextFresh) return;
   Slot& s = slots[id.index];
-  if (s.generation != id.generation) return;
+  if (s.key != Key(id) || s.object == nullptr) return;
   s.object = nullptr;
   // A bumped generation makes every handle to the old occupant compare as empty.
-  ++s.generation;
-  if (s.generation == 0) s.generation = 1;
+  std::uint32_t generation = id.generation + 1;
+  if (generation == 0) generation = 1;
+  s.key = Key(ObjectId{id.index, generation});
   freeList.push_back(id.index);
   --live;
 }

@@ -52,7 +52,9 @@ class Object {
 
 struct ObjectSlot {
   Object* object = nullptr;
-  std::uint32_t generation = 1;
+  // The id of the occupant, or of the next one while the slot is free, as one number: the low
+  // half is the index, the high half the generation.
+  std::uint64_t key = 0;
 };
 
 // Single-threaded: the whole game runs on the main thread.
@@ -61,20 +63,23 @@ class ObjectDB {
   static ObjectId Register(Object* object);
   static void Unregister(ObjectId id);
   static Object* Resolve(ObjectId id) {
-    // Every handle use comes here: the table's start and size are kept apart from the vector so
-    // that a lookup is a compare and two loads. Slot 0 is never registered (its generation 1 never
-    // matches the null id's 0), so the null id needs no test of its own.
-    if (id.index >= slotCount) return nullptr;
-    const Slot& s = slotData[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
+    // Every handle use comes here, a thousand times a frame. The table's size is a power of two,
+    // so a masked index stays inside it whatever the id; and as each slot keeps its occupant's
+    // whole id, one compare checks the generation and that the id really belongs to this slot
+    // (an index beyond the table lands on a slot of another index). Slot 0 is never registered
+    // and the null id's generation 0 is never handed out, so the null id needs no test of its own.
+    const Slot& s = slotData[id.index & slotMask];
+    return s.key == Key(id) ? s.object : nullptr;
   }
   static std::size_t LiveCount() { return live; }
 
  private:
   using Slot = ObjectSlot;
-  static inline std::vector<Slot> slots = std::vector<Slot>(1);
+  static std::uint64_t Key(ObjectId id) { return std::uint64_t{id.generation} << 32 | id.index; }
+  static inline std::vector<Slot> slots = std::vector<Slot>(1, Slot{nullptr, std::uint64_t{1} << 32});
   static inline const Slot* slotData = slots.data();
-  static inline std::size_t slotCount = slots.size();
+  static inline std::uint32_t slotMask = 0;  // slots.size() - 1
+  static inline std::uint32_t nextFresh = 1;  // the first slot never used
   static inline std::vector<std::uint32_t> freeList;
   static inline std::size_t live = 0;
 };

@@ -67,7 +67,10 @@ World::~World() {
   invokes.clear();
   for (auto& o : objects) {
     o->beingDestroyed = true;
-    for (auto& c : o->components) c->beingDestroyed = true;
+    for (auto& c : o->components) {
+      c->beingDestroyed = true;
+      c->ticking = false;
+    }
   }
   objects.clear();
   systems.clear();
@@ -120,6 +123,9 @@ GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent,
   copy.transform->localScale = ot.localScale;
   remap.emplace_back(original.Id(), copy.Id());
   remap.emplace_back(ot.Id(), copy.transform->Id());
+  // Room for every component and child at once, instead of growing one by one.
+  copy.components.reserve(original.components.size());
+  copy.transform->children.reserve(ot.children.size());
   for (const auto& c : original.components) {
     if (c.get() == original.transform || c->IsBeingDestroyed()) continue;
     if (!c->cloner) continue;
@@ -138,9 +144,15 @@ GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent,
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   if (original.IsBeingDestroyed())
     throw MissingObjectError("Instantiate: \"" + original.name + "\" is being destroyed; clone a live object");
+  // Both lists borrow the world's spares (a copy made while cloning finds them empty), so a
+  // steady stream of clones allocates neither.
   std::vector<ObjectId*> refs;
+  refs.swap(cloneRefsScratch);
+  refs.clear();
   // Original id -> copy id, every original once; sorted after the copy for the lookups below.
   std::vector<std::pair<ObjectId, ObjectId>> remap;
+  remap.swap(cloneRemapScratch);
+  remap.clear();
   GameObject* root = nullptr;
   const std::size_t firstNew = objects.size();
   ++deferWake;
@@ -168,6 +180,8 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
                                [](const std::pair<ObjectId, ObjectId>& e, ObjectId key) { return e.first < key; });
     if (it != remap.end() && it->first == *id) *id = it->second;
   }
+  cloneRefsScratch.swap(refs);
+  cloneRemapScratch.swap(remap);
   root->name += "(Clone)";
   root->RefreshActiveInHierarchy(parent ? parent->GetGameObject().IsActiveInHierarchy() : true);
   if (deferWake == 0) WakeHierarchy(*root);
@@ -191,6 +205,19 @@ GameObject& World::Instantiate(const GameObject& original, glm::vec3 position, g
   return *root;
 }
 
+// The children of an object as handles, pushed on the world's scratch stack: callbacks while
+// walking them may create or destroy objects, and nested walks push above and pop back, so a
+// steady stream of activations allocates nothing.
+struct World::ChildWalk {
+  World& world;
+  std::size_t begin, end;
+  ChildWalk(World& w, const GameObject& parent) : world(w), begin(w.childScratch.size()) {
+    for (Transform* t : parent.transform->children) world.childScratch.emplace_back(&t->GetGameObject());
+    end = world.childScratch.size();
+  }
+  ~ChildWalk() { world.childScratch.resize(begin); }
+};
+
 void World::WakeHierarchy(GameObject& root) {
   if (!root.IsActiveInHierarchy()) return;
   // Components may create or destroy objects while waking: copy the child list first.
@@ -203,10 +230,9 @@ void World::WakeHierarchy(GameObject& root) {
       RefreshComponentState(*c);
     if (!root.IsActiveInHierarchy()) return;
   }
-  std::vector<Ref<GameObject>> kids;
-  for (Transform* t : root.transform->children) kids.emplace_back(&t->GetGameObject());
-  for (auto& k : kids)
-    if (GameObject* g = k.Get()) WakeHierarchy(*g);
+  ChildWalk kids(*this, root);
+  for (std::size_t k = kids.begin; k < kids.end; ++k)
+    if (GameObject* g = childScratch[k].Get()) WakeHierarchy(*g);
 }
 
 void World::WakeComponent(Component& c) {
@@ -222,6 +248,7 @@ void World::RefreshComponentState(Component& c) {
   const bool want = c.enabled && c.owner->IsActiveInHierarchy();
   if (want && !c.enabledCalled) {
     c.enabledCalled = true;
+    c.RefreshTicking();
     if (!c.started && !c.startQueued) {
       c.startQueued = true;
       startQueue.emplace_back(&c);
@@ -229,6 +256,7 @@ void World::RefreshComponentState(Component& c) {
     SafeCall("OnEnable", &c, [&] { c.OnEnable(); });
   } else if (!want && c.enabledCalled) {
     c.enabledCalled = false;
+    c.ticking = false;
     SafeCall("OnDisable", &c, [&] { c.OnDisable(); });
   }
 }
@@ -255,10 +283,9 @@ void World::OnActiveChanged(GameObject& root) {
   // Going inactive: OnDisable for everything below that was enabled, parents first. By index:
   // an OnDisable may add components to the object.
   for (std::size_t i = 0; i < root.components.size(); ++i) RefreshComponentState(*root.components[i]);
-  std::vector<Ref<GameObject>> kids;
-  for (Transform* t : root.transform->children) kids.emplace_back(&t->GetGameObject());
-  for (auto& k : kids)
-    if (GameObject* g = k.Get()) OnActiveChanged(*g);
+  ChildWalk kids(*this, root);
+  for (std::size_t k = kids.begin; k < kids.end; ++k)
+    if (GameObject* g = childScratch[k].Get()) OnActiveChanged(*g);
 }
 
 void World::DontDestroyOnLoad(GameObject& object) { object.GetTransform().GetRoot()->GetGameObject().keepOnLoad = true; }
@@ -297,21 +324,32 @@ void World::DestroyComponentNow(Component& c) {
   if (c.beingDestroyed) return;
   if (c.enabledCalled) {
     c.enabledCalled = false;
+    c.ticking = false;
     SafeCall("OnDisable", &c, [&] { c.OnDisable(); });
   }
   if (c.awoken) SafeCall("OnDestroy", &c, [&] { c.OnDestroy(); });
   c.beingDestroyed = true;
+  c.ticking = false;
   StopAllRoutines(c);
   CancelInvokes(c);
   // Handles go dead now; the memory is released when the lists are compacted.
   ObjectDB::Unregister(c.id);
   listsDirty = true;
+  hookListsDirty |= c.hookMask;
   if (c.owner) componentsDirty.push_back(c.owner);
 }
 
 void World::DestroyContents(GameObject& object) {
-  std::vector<Transform*> kids = object.transform->children;
-  for (Transform* t : kids) DestroyContents(t->GetGameObject());
+  // The children as they are now, on the shared scratch stack (callbacks below may re-parent).
+  const std::size_t begin = destroyScratch.size();
+  destroyScratch.insert(destroyScratch.end(), object.transform->children.begin(), object.transform->children.end());
+  const std::size_t end = destroyScratch.size();
+  struct Pop {
+    std::vector<Transform*>& stack;
+    std::size_t to;
+    ~Pop() { stack.resize(to); }
+  } pop{destroyScratch, begin};
+  for (std::size_t k = begin; k < end; ++k) DestroyContents(destroyScratch[k]->GetGameObject());
   // Last added first. OnDisable/OnDestroy may add components, so walk by index and go round
   // again until none is left: a component missed here would be freed while still listed.
   for (bool again = true; again;) {
@@ -362,8 +400,9 @@ void World::FlushDestroys() {
   for (const PendingDestroy& d : due) {
     Object* o = ObjectDB::Resolve(d.target);
     if (!o) continue;
-    if (auto* g = dynamic_cast<GameObject*>(o))
-      DestroyNow(*g);
+    // GameObject is final: an exact type test says it, without a walk of the class tree.
+    if (typeid(*o) == typeid(GameObject))
+      DestroyNow(static_cast<GameObject&>(*o));
     else if (auto* c = dynamic_cast<Component*>(o))
       DestroyComponentNow(*c);
   }
@@ -373,11 +412,18 @@ void World::FlushDestroys() {
 void World::CompactLists() {
   if (!listsDirty) return;
   listsDirty = false;
+  // Only the hook lists a destroyed component was in; most deaths are of components without hooks.
   auto dead = [](Component* c) { return c == nullptr || c->beingDestroyed; };
-  for (auto* list : {&updateList, &fixedList, &lateList}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  const std::uint8_t hooks = hookListsDirty;
+  hookListsDirty = 0;
+  if (hooks & detail::kHookUpdate) std::erase_if(updateList, dead);
+  if (hooks & detail::kHookFixed) std::erase_if(fixedList, dead);
+  if (hooks & detail::kHookLate) std::erase_if(lateList, dead);
   std::erase_if(startQueue, [](const Ref<Component>& r) { return !r.Valid(); });
   // Only the objects that lost a component are visited; a scene of thousands of objects loses a
   // carried box's follower every few frames, and that must not cost a walk over all of them.
+  // The walk works on the list's own storage, which goes back afterwards unless a destructor run by
+  // the erasing queued new work meanwhile.
   std::vector<GameObject*> owners;
   owners.swap(componentsDirty);
   for (GameObject* o : owners)
@@ -385,6 +431,8 @@ void World::CompactLists() {
       o->ForgetLookups();
       std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
     }
+  owners.clear();
+  if (componentsDirty.empty()) componentsDirty.swap(owners);
   if (!objectsDirty) return;
   objectsDirty = false;
   // Objects before the first destroyed one keep their place: the walk starts there. Customers
@@ -392,6 +440,7 @@ void World::CompactLists() {
   const std::size_t from = std::min(firstDeadObject, objects.size());
   firstDeadObject = std::numeric_limits<std::size_t>::max();
   std::vector<std::unique_ptr<GameObject>> graveyard;
+  graveyard.swap(graveyardScratch);
   std::size_t kept = from;
   for (std::size_t i = from; i < objects.size(); ++i) {
     if (objects[i]->beingDestroyed) {
@@ -404,6 +453,7 @@ void World::CompactLists() {
   }
   objects.resize(kept);
   graveyard.clear();
+  graveyardScratch.swap(graveyard);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,20 +516,25 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
   return RoutineHandle{id};
 }
 
+void World::EndRoutine(RoutineRecord& r) {
+  r.dead = true;
+  r.minFrame = std::numeric_limits<std::int64_t>::max();
+  firstEndedRoutine = std::min(firstEndedRoutine, static_cast<std::size_t>(&r - routines.data()));
+}
+
 void World::ResumeRoutine(RoutineRecord& rec) {
   // Resuming may start further routines and grow the vector: keep the id and the place, not the
   // reference. Records only go away at the end of RunRoutines, so the place normally still holds.
   const std::uint64_t id = rec.id;
   const std::size_t place = static_cast<std::size_t>(&rec - routines.data());
   Routine::Handle h = rec.handle;
-  const Ref<Component> owner = rec.owner;
   rec.running = true;
   h.promise().waitKind = WaitKind::None;
   ++callDepth;
   h.resume();  // never throws: a failing step is kept in the promise
   --callDepth;
   RoutineRecord* r = nullptr;
-  if (place < routines.size() && routines[place].id == id) {
+  if (place < routines.size() && routines[place].id == id) [[likely]] {
     r = &routines[place];
   } else {
     for (auto it = routines.rbegin(); it != routines.rend(); ++it)
@@ -491,17 +546,19 @@ void World::ResumeRoutine(RoutineRecord& rec) {
   if (!r) return;
   r->running = false;
   auto& p = h.promise();
-  if (p.failure) {
+  if (p.failure) [[unlikely]] {
+    // The owner handle never changes, so the record's copy names the same component as at the start.
+    const Object* owner = r->owner.Get();
     try {
       std::rethrow_exception(p.failure);
     } catch (const std::exception& e) {
-      ReportFailure("routine step", owner.Get(), e);
+      ReportFailure("routine step", owner, e);
     } catch (...) {
-      ReportFailure("routine step", owner.Get(), std::runtime_error("unknown exception"));
+      ReportFailure("routine step", owner, std::runtime_error("unknown exception"));
     }
-    r->dead = true;
+    EndRoutine(*r);
   }
-  if (h.done()) r->dead = true;
+  if (h.done()) EndRoutine(*r);
   if (r->dead) {
     h.destroy();
     r->handle = {};
@@ -513,26 +570,45 @@ void World::ResumeRoutine(RoutineRecord& rec) {
 
 void World::RunRoutines() {
   const std::size_t n = routines.size();
+  // The clock only moves between frames, but a resumed step may do anything: re-read it after one.
+  std::int64_t frame = time.frameCount;
+  double now = time.time + kTimeSlack;
   for (std::size_t i = 0; i < n; ++i) {
     RoutineRecord& r = routines[i];
-    if (r.dead) continue;
-    // The time test first: it reads only the record, and most routines are waiting.
-    if (time.frameCount < r.minFrame || time.time + kTimeSlack < r.resumeAt) continue;
+    // The time test first: it reads only the record, and most routines are waiting. Ended ones
+    // wait forever (see EndRoutine), so they seldom get past it.
+    if (frame < r.minFrame || now < r.resumeAt || r.dead) continue;
     if (!r.owner.Valid()) {
-      r.dead = true;
+      EndRoutine(r);
       if (r.handle) r.handle.destroy();
       r.handle = {};
-      continue;
+    } else {
+      ResumeRoutine(r);
     }
-    ResumeRoutine(r);
+    frame = time.frameCount;
+    now = time.time + kTimeSlack;
   }
-  std::erase_if(routines, [](const RoutineRecord& r) { return r.dead && !r.running; });
+  // Records before the first ended one keep their place: the removal starts there.
+  if (firstEndedRoutine < routines.size()) {
+    const auto from = routines.begin() + static_cast<std::ptrdiff_t>(firstEndedRoutine);
+    firstEndedRoutine = kNoRoutine;
+    bool stillRunning = false;
+    routines.erase(std::remove_if(from, routines.end(),
+                                  [&stillRunning](const RoutineRecord& r) {
+                                    if (!r.dead) return false;
+                                    // Still on the stack (a pass run from inside a step): a later pass takes it.
+                                    if (r.running) stillRunning = true;
+                                    return !r.running;
+                                  }),
+                   routines.end());
+    if (stillRunning) firstEndedRoutine = 0;
+  }
 }
 
 void World::StopRoutine(RoutineHandle handle) {
   for (auto& r : routines) {
     if (r.id != handle.id || r.dead) continue;
-    r.dead = true;
+    EndRoutine(r);
     // A routine that stops itself is destroyed once it has suspended, not under its own feet.
     if (!r.running && r.handle) {
       r.handle.destroy();
@@ -546,7 +622,7 @@ void World::StopAllRoutines(const Component& owner) {
   const ObjectId oid = owner.Id();
   for (auto& r : routines) {
     if (r.dead || !(r.owner.Id() == oid)) continue;
-    r.dead = true;
+    EndRoutine(r);
     if (!r.running && r.handle) {
       r.handle.destroy();
       r.handle = {};
@@ -595,14 +671,18 @@ void World::RunInvokes() {
       continue;
     }
     if (time.time + kTimeSlack < invokes[i].nextAt) continue;
-    // The call may add invokes: copy what it needs before the vector can move.
-    auto fn = invokes[i].fn;
+    // The call may add invokes: take what it needs before the vector can move. A one-off call is
+    // over after this, so its function is moved out; a repeating one runs on a copy, as always.
     Component* owner = invokes[i].owner.Get();
-    if (invokes[i].period < 0)
+    if (invokes[i].period < 0) {
       invokes[i].dead = true;
-    else
+      std::function<void()> fn = std::move(invokes[i].fn);
+      SafeCall("repeating call", owner, fn);
+    } else {
       invokes[i].nextAt += std::max(invokes[i].period, 1e-4f);
-    SafeCall("repeating call", owner, fn);
+      std::function<void()> fn = invokes[i].fn;
+      SafeCall("repeating call", owner, fn);
+    }
   }
   std::erase_if(invokes, [](const InvokeRecord& r) { return r.dead; });
 }
@@ -611,8 +691,13 @@ void World::RunInvokes() {
 // The frame
 
 void World::RunStartQueue() {
+  if (startQueue.empty()) return;
+  // The batch borrows the spare list, and the queue gets the batch's emptied one back, so steady
+  // starts allocate nothing.
+  std::vector<Ref<Component>> batch;
+  batch.swap(startBatch);
   for (int round = 0; round < 64 && !startQueue.empty(); ++round) {
-    std::vector<Ref<Component>> batch;
+    batch.clear();
     batch.swap(startQueue);
     for (auto& ref : batch) {
       Component* c = ref.Get();
@@ -620,35 +705,56 @@ void World::RunStartQueue() {
       c->startQueued = false;
       if (c->started || !c->enabledCalled) continue;  // requeued when it is next enabled
       c->started = true;
+      c->RefreshTicking();
       SafeCall("Start", c, [&] { c->Start(); });
     }
   }
+  batch.clear();
+  startBatch.swap(batch);
 }
 
 template <std::uint8_t Bit>
 void World::RunList(std::vector<Component*>& list) {
   // By index and up to the size at the start: hooks may add components, which wait a frame.
   const std::size_t n = list.size();
+  // One depth count around the whole walk instead of one per hook: between two hooks no game code
+  // runs, so nothing can tell, and inside each hook the depth is what SafeCall would have made it.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } inCalls(callDepth);
   for (std::size_t i = 0; i < n; ++i) {
+    // A hook may have grown the list and moved it.
+    Component* const* items = list.data();
     // Components live all over the heap: ask for the next ones' memory while this one runs, the
     // component two ahead and the transform of the next (its pointer is in a line already asked for).
-    if (i + 2 < n && list[i + 2]) {
-      const char* next = reinterpret_cast<const char*>(list[i + 2]);
-      __builtin_prefetch(next);
-      __builtin_prefetch(next + 64);
-      __builtin_prefetch(next + 128);
+    if (i + 2 < n) {
+      if (const Component* ahead = items[i + 2]) {
+        const char* next = reinterpret_cast<const char*>(ahead);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
+      }
     }
-    if (i + 1 < n && list[i + 1]) {
-      list[i + 1]->ownerTransform->PrefetchPose();
+    if (i + 1 < n) {
+      if (const Component* following = items[i + 1]) following->ownerTransform->PrefetchPose();
     }
-    Component* c = list[i];
-    if (!c || c->beingDestroyed || !c->started || !c->enabledCalled) continue;
-    if constexpr (Bit == detail::kHookUpdate)
-      SafeCall("Update", c, [&] { c->Update(); });
-    else if constexpr (Bit == detail::kHookFixed)
-      SafeCall("FixedUpdate", c, [&] { c->FixedUpdate(); });
-    else
-      SafeCall("LateUpdate", c, [&] { c->LateUpdate(); });
+    Component* c = items[i];
+    if (!c || !c->ticking) continue;
+    try {
+      if constexpr (Bit == detail::kHookUpdate)
+        c->Update();
+      else if constexpr (Bit == detail::kHookFixed)
+        c->FixedUpdate();
+      else
+        c->LateUpdate();
+    } catch (const std::exception& e) {
+      ReportFailure(Bit == detail::kHookUpdate ? "Update" : Bit == detail::kHookFixed ? "FixedUpdate" : "LateUpdate", c, e);
+    } catch (...) {
+      ReportFailure(Bit == detail::kHookUpdate ? "Update" : Bit == detail::kHookFixed ? "FixedUpdate" : "LateUpdate", c,
+                    std::runtime_error("an exception not derived from std::exception"));
+    }
   }
 }
 

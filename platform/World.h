@@ -203,6 +203,8 @@ class World {
   void DestroyComponentNow(Component& c);
   void DestroyContents(GameObject& object);
   void ResumeRoutine(RoutineRecord& r);
+  // Marks a record ended: it then never passes the time test, and the pass removes it.
+  void EndRoutine(RoutineRecord& r);
   void RunStartQueue();
   // One hook (detail::kHookUpdate, kHookFixed or kHookLate) of every component in the list.
   template <std::uint8_t Bit>
@@ -226,16 +228,24 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects;
   std::vector<Component*> updateList, fixedList, lateList;
   bool listsDirty = false;
+  std::uint8_t hookListsDirty = 0;  // detail::kHook* bits of the lists holding destroyed components
   bool objectsDirty = false;
   std::size_t firstDeadObject = static_cast<std::size_t>(-1);  // lowest worldIndex destroyed since the last compaction
   double nextDestroyAt = std::numeric_limits<double>::infinity();  // earliest time in pendingDestroys
   std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
+  std::vector<std::unique_ptr<GameObject>> graveyardScratch;  // spare storage for CompactLists
   std::vector<Ref<Component>> startQueue;
+  std::vector<Ref<Component>> startBatch;  // the spare list RunStartQueue swaps with the queue
   std::vector<RoutineRecord> routines;
+  // The lowest place of a record ended since the last removal pass, or kNoRoutine.
+  static constexpr std::size_t kNoRoutine = std::numeric_limits<std::size_t>::max();
+  std::size_t firstEndedRoutine = kNoRoutine;
   std::vector<InvokeRecord> invokes;
   std::uint64_t nextRoutineId = 1;
   std::vector<PendingDestroy> pendingDestroys;
   std::vector<PendingDestroy> dueScratch;
+  std::vector<ObjectId*> cloneRefsScratch;
+  std::vector<std::pair<ObjectId, ObjectId>> cloneRemapScratch;
   // Few systems per world: a short list searched by class tag beats a map.
   std::vector<std::pair<ClassKey, std::unique_ptr<System>>> systems;
   // The last FindObjectOfType answer per looked-up class; a few dozen classes, so a short list.
@@ -248,6 +258,10 @@ class World {
   int deferWake = 0;
   int callDepth = 0;  // game callbacks running now; memory is not released under them
   std::vector<Ref<GameObject>> deferredWake;
+  // Scratch stacks for walks over children (see ChildWalk in World.cpp and DestroyContents).
+  struct ChildWalk;
+  std::vector<Ref<GameObject>> childScratch;
+  std::vector<Transform*> destroyScratch;
   bool paused = false;
   bool quitted = false;
   std::uint64_t failureCount = 0;

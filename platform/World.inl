@@ -60,9 +60,10 @@ T* GameObject::GetComponent() const {
 
 template <class T>
 T& GameObject::GetComponentChecked() const {
-  if (T* t = GetComponent<T>()) return *t;
-  throw SceneContentError("\"" + name + "\" has no " + ReadableTypeName(typeid(T)) +
-                          " component; the scene must give it one");
+  T* t = GetComponent<T>();
+  if (t == nullptr) [[unlikely]]
+    ThrowMissingComponent(typeid(T));
+  return *t;
 }
 
 template <class T>

@@ -129,6 +129,33 @@ TEST(HandleTest, ReusedSlotsDoNotReviveOldHandles) {
   EXPECT_EQ(w.ObjectCount(), 1000u);
 }
 
+TEST(HandleTest, MadeUpIdsResolveToNothing) {
+  World w;
+  GameObject& o = w.CreateObject("live");
+  const ObjectId live = o.Id();
+  ASSERT_EQ(ObjectDB::Resolve(live), &o);
+  struct Case {
+    const char* what;
+    ObjectId id;
+  };
+  const Case cases[] = {
+      {"null id", ObjectId{}},
+      {"slot 0 with a generation", ObjectId{0, 1}},
+      {"older generation", ObjectId{live.index, live.generation - 1}},
+      {"next generation", ObjectId{live.index, live.generation + 1}},
+      {"index far beyond the table", ObjectId{0x7FFFFFF0u, 1}},
+      // High bits above the table's size: the index wraps onto the live slot, which must not answer.
+      {"index aliasing the live slot", ObjectId{live.index | 0x40000000u, live.generation}},
+      {"largest index", ObjectId{0xFFFFFFFFu, live.generation}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    EXPECT_EQ(ObjectDB::Resolve(tc.id), nullptr);
+    ObjectDB::Unregister(tc.id);  // ignored: the live object keeps its slot
+    EXPECT_EQ(ObjectDB::Resolve(live), &o);
+  }
+}
+
 TEST(HandleTest, UsingADeadOrEmptyHandleThrowsMissingObjectError) {
   World w;
   GameObject& o = w.CreateObject("o");

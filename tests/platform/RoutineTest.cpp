@@ -363,6 +363,19 @@ TEST(RoutineTest, InvokeAndInvokeRepeatingCallAfterTheirDelays) {
   }
 }
 
+TEST(RoutineTest, RepeatingCallsRunOnAFreshCopyOfTheirFunction) {
+  // A repeating call's own state starts over each time; a one-off call runs once.
+  World w;
+  Host& h = w.CreateObject("host").AddComponent<Host>();
+  std::vector<int> seen;
+  h.InvokeRepeating([&seen, n = 0]() mutable { seen.push_back(++n); }, 0, 0.001f);
+  int once = 0;
+  h.Invoke([&once, n = 0]() mutable { once += ++n; }, 0);
+  for (int i = 0; i < 3; ++i) w.Step(kFrame);
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(once, 1);
+}
+
 TEST(RoutineTest, CancelInvokesAndDestroyingTheOwnerStopRepeatingCalls) {
   for (bool destroy : {false, true}) {
     SCOPED_TRACE(destroy ? "owner destroyed" : "CancelInvokes");
