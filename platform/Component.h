@@ -53,6 +53,8 @@ class Component : public Object {
   bool HasStarted() const { return started; }
   // The tag of the class this component was created as (see ClassKey.h).
   ClassKey ConcreteClass() const { return concreteClass; }
+  // The detail::kHook* bits (World.inl) of that class: which hooks it overrides.
+  std::uint8_t HookMask() const { return hookMask; }
 
   template <class T>
   T* GetComponent() const;

@@ -54,6 +54,7 @@ struct Lanes {
 inline Lanes Set(float a, float b, float c) { return {_mm_setr_ps(a, b, c, 0.0f)}; }
 inline Lanes Splat(float a) { return {_mm_set1_ps(a)}; }
 inline Lanes Load(const float (&v)[4]) { return {_mm_loadu_ps(v)}; }
+inline void Store(Lanes a, float (&v)[4]) { _mm_storeu_ps(v, a.m); }
 template <int k>
 Lanes SplatLane(Lanes a) {
     return {_mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(k, k, k, k))};
@@ -98,6 +99,12 @@ struct Lanes {
 inline Lanes Set(float a, float b, float c) { return {{a, b, c}}; }
 inline Lanes Splat(float a) { return {{a, a, a}}; }
 inline Lanes Load(const float (&v)[4]) { return {{v[0], v[1], v[2]}}; }
+inline void Store(Lanes a, float (&v)[4]) {
+    v[0] = a.v[0];
+    v[1] = a.v[1];
+    v[2] = a.v[2];
+    v[3] = 0.0f;
+}
 template <int k>
 Lanes SplatLane(Lanes a) {
     return Splat(a.v[k]);
@@ -133,26 +140,31 @@ struct Cosines {
     Lanes row[3], absRow[3];        // row[i], lane j: r[i][j], absR[i][j]
 };
 
-// The axes A's edge i x B's edge j, lane i, with i1 = (i + 1) % 3, i2 = (i + 2) % 3 and j1, j2 alike
-// (a template per j keeps every index a constant):
-//   |t[i2] r[i1][j] - t[i1] r[i2][j]|
-//   > (ea[i1] absR[i2][j] + ea[i2] absR[i1][j]) + (eb[j1] absR[i][j2] + eb[j2] absR[i][j1]).
+// The right-hand side of the edge tests (see SeparatedByEdges), lane i for A's edge i x B's edge j,
+// with i1 = (i + 1) % 3, i2 = (i + 2) % 3 and j1, j2 alike (a template per j keeps every index a
+// constant): (ea[i1] absR[i2][j] + ea[i2] absR[i1][j]) + (eb[j1] absR[i][j2] + eb[j2] absR[i][j1]).
 template <int j>
-int SeparatedByEdges(const Cosines& c, Lanes ea1, Lanes ea2, const glm::vec3& eb, Lanes t1, Lanes t2) {
+Lanes EdgeReach(const Cosines& c, Lanes ea1, Lanes ea2, const glm::vec3& eb) {
     constexpr int j1 = (j + 1) % 3;
     constexpr int j2 = (j + 2) % 3;
     const Lanes ra = ea1 * AfterNext(c.absColumn[j]) + ea2 * Next(c.absColumn[j]);
     const Lanes rb = Splat(eb[j1]) * c.absColumn[j2] + Splat(eb[j2]) * c.absColumn[j1];
-    const Lanes distance = t2 * Next(c.column[j]) - t1 * AfterNext(c.column[j]);
-    return Greater(Abs(distance), ra + rb);
+    return ra + rb;
+}
+
+// The edge tests' left-hand side, |t[i2] r[i1][j] - t[i1] r[i2][j]|, against that reach.
+inline int SeparatedByEdges(Lanes column, Lanes reach, Lanes t1, Lanes t2) {
+    const Lanes distance = t2 * Next(column) - t1 * AfterNext(column);
+    return Greater(Abs(distance), reach);
 }
 
 }  // namespace
 
 // Every separation test is worked out, in lanes, exactly as its float formula reads in the
-// comments; the tests have no side effects, so skipping the edge axes once a face axis separates
-// gives what doing them all would.
-bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
+// comments. The terms of a and b's axes and extents are worked out first (PairTermsOf) and the
+// offset of the centers is brought in after (the three-argument Overlaps), so a kept copy of the
+// terms gives the very sums a fresh one would.
+ObbPairTerms PairTermsOf(const ObbAxes& a, const ObbAxes& b) {
     const glm::vec3& ea = a.halfExtents;
     const glm::vec3& eb = b.halfExtents;
 
@@ -174,26 +186,52 @@ bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
     c.absRow[0] = Abs(c.row[0]) + slack;
     c.absRow[1] = Abs(c.row[1]) + slack;
     c.absRow[2] = Abs(c.row[2]) + slack;
+    const Lanes ea3 = Set(ea);
+
+    ObbPairTerms out;
+    for (int k = 0; k < 3; ++k) {
+        Store(c.row[k], out.row[k]);
+        Store(c.column[k], out.column[k]);
+    }
+    // A's face normals, lane i: ea[i] + (eb[0] absR[i][0] + eb[1] absR[i][1] + eb[2] absR[i][2]).
+    const Lanes rbFaces = Splat(eb.x) * c.absColumn[0] + Splat(eb.y) * c.absColumn[1] + Splat(eb.z) * c.absColumn[2];
+    Store(ea3 + rbFaces, out.faceReachA);
+    // B's face normals, lane j: (ea[0] absR[0][j] + ea[1] absR[1][j] + ea[2] absR[2][j]) + eb[j].
+    const Lanes raFaces = Splat(ea.x) * c.absRow[0] + Splat(ea.y) * c.absRow[1] + Splat(ea.z) * c.absRow[2];
+    Store(raFaces + Set(eb), out.faceReachB);
+    // Cross products of one edge direction from each box.
+    const Lanes ea1 = Next(ea3), ea2 = AfterNext(ea3);
+    Store(EdgeReach<0>(c, ea1, ea2, eb), out.edgeReach[0]);
+    Store(EdgeReach<1>(c, ea1, ea2, eb), out.edgeReach[1]);
+    Store(EdgeReach<2>(c, ea1, ea2, eb), out.edgeReach[2]);
+    return out;
+}
+
+// The tests have no side effects, so skipping the edge axes once a face axis separates gives what
+// doing them all would.
+bool Overlaps(const ObbAxes& a, const ObbAxes& b, const ObbPairTerms& terms) {
+    const Lanes ax = Load(a.rows[0]);
+    const Lanes ay = Load(a.rows[1]);
+    const Lanes az = Load(a.rows[2]);
     const glm::vec3 offset = b.center - a.center;
     // Lane i: t[i] = dot(offset, axesA[i]).
     const Lanes t = ax * Splat(offset.x) + ay * Splat(offset.y) + az * Splat(offset.z);
-    const Lanes ea3 = Set(ea);
-
-    // A's face normals, lane i: |t[i]| > ea[i] + (eb[0] absR[i][0] + eb[1] absR[i][1] + eb[2] absR[i][2]).
-    const Lanes rbFaces = Splat(eb.x) * c.absColumn[0] + Splat(eb.y) * c.absColumn[1] + Splat(eb.z) * c.absColumn[2];
-    int separated = Greater(Abs(t), ea3 + rbFaces);
-    // B's face normals, lane j: |t[0] r[0][j] + t[1] r[1][j] + t[2] r[2][j]|
-    //   > (ea[0] absR[0][j] + ea[1] absR[1][j] + ea[2] absR[2][j]) + eb[j].
-    const Lanes raFaces = Splat(ea.x) * c.absRow[0] + Splat(ea.y) * c.absRow[1] + Splat(ea.z) * c.absRow[2];
-    const Lanes distances = SplatLane<0>(t) * c.row[0] + SplatLane<1>(t) * c.row[1] + SplatLane<2>(t) * c.row[2];
-    separated |= Greater(Abs(distances), raFaces + Set(eb));
+    // A's face normals, lane i: |t[i]| > the face reach.
+    int separated = Greater(Abs(t), Load(terms.faceReachA));
+    // B's face normals, lane j: |t[0] r[0][j] + t[1] r[1][j] + t[2] r[2][j]| > the face reach.
+    const Lanes distances = SplatLane<0>(t) * Load(terms.row[0]) + SplatLane<1>(t) * Load(terms.row[1]) +
+                            SplatLane<2>(t) * Load(terms.row[2]);
+    separated |= Greater(Abs(distances), Load(terms.faceReachB));
     if (separated != 0) return false;
-    // Cross products of one edge direction from each box.
-    const Lanes ea1 = Next(ea3), ea2 = AfterNext(ea3);
     const Lanes t1 = Next(t), t2 = AfterNext(t);
-    separated |= SeparatedByEdges<0>(c, ea1, ea2, eb, t1, t2) | SeparatedByEdges<1>(c, ea1, ea2, eb, t1, t2) |
-                 SeparatedByEdges<2>(c, ea1, ea2, eb, t1, t2);
+    separated |= SeparatedByEdges(Load(terms.column[0]), Load(terms.edgeReach[0]), t1, t2) |
+                 SeparatedByEdges(Load(terms.column[1]), Load(terms.edgeReach[1]), t1, t2) |
+                 SeparatedByEdges(Load(terms.column[2]), Load(terms.edgeReach[2]), t1, t2);
     return separated == 0;
+}
+
+bool Overlaps(const ObbAxes& a, const ObbAxes& b) {
+    return Overlaps(a, b, PairTermsOf(a, b));
 }
 
 glm::vec3 ClosestPoint(const Obb& box, glm::vec3 point) {

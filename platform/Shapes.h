@@ -52,6 +52,21 @@ ObbAxes AxesOf(const Obb& box);
 // degenerate to zero; a small slack keeps them from reporting a false separation.
 bool Overlaps(const Obb& a, const Obb& b);
 bool Overlaps(const ObbAxes& a, const ObbAxes& b);
+// The part of the box/box test of a against b (in that order) that depends on their axes and
+// extents alone. It holds for any centers while neither box turns or changes size, so a pair
+// that only slides can keep it. Fill it with PairTermsOf.
+struct ObbPairTerms {
+    // Three floats a row and a fourth that is never read: the cosines between the axes by rows
+    // and by columns, then the sums each separation test compares a distance against.
+    alignas(16) float row[3][4];
+    alignas(16) float column[3][4];
+    alignas(16) float faceReachA[4];
+    alignas(16) float faceReachB[4];
+    alignas(16) float edgeReach[3][4];
+};
+ObbPairTerms PairTermsOf(const ObbAxes& a, const ObbAxes& b);
+// Overlaps(a, b), bit for bit, given PairTermsOf of boxes with a's and b's axes and extents.
+bool Overlaps(const ObbAxes& a, const ObbAxes& b, const ObbPairTerms& terms);
 bool Overlaps(const Obb& box, const Sphere& sphere);
 bool Overlaps(const Sphere& sphere, const Obb& box);
 bool Overlaps(const Sphere& a, const Sphere& b);

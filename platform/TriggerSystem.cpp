@@ -101,20 +101,13 @@ std::int64_t CellCount(const Range& r) {
   return (std::int64_t{r.x1} - r.x0 + 1) * (std::int64_t{r.z1} - r.z0 + 1);
 }
 
-// Classes that keep Component's empty trigger callbacks. A call to one of those changes nothing,
-// so delivery does not list them; their tags are exact, so a subclass is listed as usual.
-template <class T>
-constexpr bool kHasNoTriggerCallbacks = std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> &&
-                                        std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> &&
-                                        std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
-static_assert(kHasNoTriggerCallbacks<Transform> && kHasNoTriggerCallbacks<BoxCollider> &&
-                  kHasNoTriggerCallbacks<SphereCollider>,
-              "a class that overrides a trigger callback must not be skipped by delivery");
-
-bool HasNoTriggerCallbacks(const Component& c) {
-  const ClassKey k = c.ConcreteClass();
-  return k == ClassKeyOf<Transform>() || k == ClassKeyOf<BoxCollider>() || k == ClassKeyOf<SphereCollider>();
-}
+// The built-in components keep Component's empty trigger callbacks, so delivery passes over them
+// like over any other class without an override for the event.
+constexpr std::uint8_t kTriggerHooks = detail::kHookTriggerEnter | detail::kHookTriggerStay | detail::kHookTriggerExit;
+static_assert((detail::HookMaskOf<Transform>() & kTriggerHooks) == 0 &&
+                  (detail::HookMaskOf<BoxCollider>() & kTriggerHooks) == 0 &&
+                  (detail::HookMaskOf<SphereCollider>() & kTriggerHooks) == 0,
+              "a built-in component overrides a trigger callback: delivery must not pass over it");
 
 }  // namespace
 
@@ -391,6 +384,7 @@ void TriggerSystem::SetShape(Volume& v, const ColliderShape& shape) {
   v.shape = shape;
   if (shape.kind == ColliderShape::Kind::Box) {
     v.frame = AxesOf(shape.box);
+    v.frameNumber = nextFrameNumber++;
     v.reach = ReachOf(v.frame);
     v.bounds = Aabb{v.frame.center - v.reach, v.frame.center + v.reach};
   } else {
@@ -420,6 +414,17 @@ inline void TriggerSystem::MarkDirty(std::uint32_t index) {
 
 // --- which pairs overlap -------------------------------------------------------------------------
 
+[[gnu::always_inline]] inline const ObbPairTerms& TriggerSystem::TermsOf(const Volume& first, const Volume& second) {
+  const std::uint64_t hash = first.frameNumber * 0x9E3779B97F4A7C15ull + second.frameNumber * 0xC2B2AE3D27D4EB4Full;
+  KeptTerms& k = keptTerms[static_cast<std::size_t>(hash >> 40) & (kKeptTerms - 1)];
+  if (k.first != first.frameNumber || k.second != second.frameNumber) {
+    k.first = first.frameNumber;
+    k.second = second.frameNumber;
+    k.terms = PairTermsOf(first.frame, second.frame);
+  }
+  return k.terms;
+}
+
 [[gnu::always_inline]] inline void TriggerSystem::Test(std::uint32_t self, std::uint32_t other) {
   const Entry& oe = entries[other];
   if (oe.state == State::Dirty && other < self) return;
@@ -433,7 +438,7 @@ inline void TriggerSystem::MarkDirty(std::uint32_t index) {
   const Volume& first = selfFirst ? s : o;
   const Volume& second = selfFirst ? o : s;
   const bool boxes = first.shape.kind == ColliderShape::Kind::Box && second.shape.kind == ColliderShape::Kind::Box;
-  if (boxes ? Overlaps(first.frame, second.frame) : Overlaps(first.shape, second.shape))
+  if (boxes ? Overlaps(first.frame, second.frame, TermsOf(first, second)) : Overlaps(first.shape, second.shape))
     fresh.push_back(PairOf(self, other));
 }
 
@@ -802,6 +807,16 @@ void TriggerSystem::GrowTable() {
 
 // --- callbacks -----------------------------------------------------------------------------------
 
+// Whether c's class overrides the callback of `kind`. A class that keeps Component's would only
+// get its empty body, and a call to that, even through SafeCall, leaves nothing behind.
+template <TriggerSystem::EventKind kind>
+[[gnu::always_inline]] inline bool TriggerSystem::Receives(const Component& c) {
+  constexpr std::uint8_t bit = kind == EventKind::Enter  ? detail::kHookTriggerEnter
+                               : kind == EventKind::Stay ? detail::kHookTriggerStay
+                                                         : detail::kHookTriggerExit;
+  return (c.HookMask() & bit) != 0;
+}
+
 template <TriggerSystem::EventKind kind>
 [[gnu::always_inline]] inline void TriggerSystem::Call(World& world, Component& c, Collider& other) {
   if constexpr (kind == EventKind::Enter)
@@ -815,19 +830,19 @@ template <TriggerSystem::EventKind kind>
 template <TriggerSystem::EventKind kind>
 [[gnu::always_inline]] inline bool TriggerSystem::Deliver(World& world, const Ref<Collider>& self, Collider& s,
                                                           const Ref<Collider>& other, Collider& o) {
-  // Components whose class has no trigger callbacks (the transform, the colliders) would only get
-  // empty calls, so they are passed over. Until the first call nothing can have changed, so the
-  // components are read in place up to there; the ones after it are held by handles, since that
-  // call may add components or destroy this very object.
+  // Components whose class keeps the empty callback for this event (the transform, the colliders,
+  // a watcher that only cares about Enter) are passed over. Until the first call nothing can have
+  // changed, so the components are read in place up to there; the ones after it are held by
+  // handles, since that call may add components or destroy this very object.
   const auto& components = s.GetGameObject().Components();
   auto it = components.begin();
   const auto end = components.end();
-  while (it != end && HasNoTriggerCallbacks(**it)) ++it;
+  while (it != end && !Receives<kind>(**it)) ++it;
   if (it == end) return false;
   Component* first = it->get();
   receivers.clear();
   for (++it; it != end; ++it)
-    if (!HasNoTriggerCallbacks(**it)) receivers.emplace_back(it->get());
+    if (Receives<kind>(**it)) receivers.emplace_back(it->get());
   bool called = false;
   if (!first->IsBeingDestroyed() && first->IsActiveAndEnabled()) {
     Call<kind>(world, *first, o);

@@ -130,8 +130,18 @@ class TriggerSystem final : public System {
     std::uint64_t nearVersion = 0;
     float nearArea[4] = {};  // x0, z0, x1, z1
     std::uint32_t near[kNearMax] = {};
+    // Numbers `frame`'s axes and extents: a new one each time they are worked out, kept while
+    // the box only moves (0: never a box). Two volumes never share one.
+    std::uint64_t frameNumber = 0;
     Pose pose;
   };
+  // The box/box terms of a recently tested pair that depend on its boxes' axes and extents
+  // only, for the frame numbers of the first and the second box in test order.
+  struct KeptTerms {
+    std::uint64_t first = 0, second = 0;
+    ObbPairTerms terms{};
+  };
+  static constexpr std::size_t kKeptTerms = 64;  // a power of two
   struct Event {
     Ref<Collider> low, high;
   };
@@ -155,7 +165,7 @@ class TriggerSystem final : public System {
   // Moved for a built-in box, when its pose (see Pose) shows that only the root's position
   // changed; false, having changed nothing, when it does not.
   bool Slid(std::uint32_t index, const Transform& t, std::uint64_t stamp);
-  static void SetShape(Volume& v, const ColliderShape& shape);
+  void SetShape(Volume& v, const ColliderShape& shape);
   // Fills v.pose from the box just worked out for c, or leaves it unusable.
   static void RememberPose(Volume& v, const Collider& c, const Obb& box);
   void MarkDirty(std::uint32_t index);
@@ -164,6 +174,8 @@ class TriggerSystem final : public System {
   void LookAround(std::uint32_t self);
   void Gather(std::uint32_t self, const Aabb& area, bool withPlain);
   void Test(std::uint32_t self, std::uint32_t other);
+  // PairTermsOf(first.frame, second.frame), kept while neither box turns or changes size.
+  const ObbPairTerms& TermsOf(const Volume& first, const Volume& second);
   void DiffWithLastStep();
   void CompactEntries();
   // The kind is a template argument so that each event's calls pick their callback at compile time.
@@ -173,6 +185,8 @@ class TriggerSystem final : public System {
   // made a call (after which they may not).
   template <EventKind kind>
   bool Deliver(World& world, const Ref<Collider>& self, Collider& s, const Ref<Collider>& other, Collider& o);
+  template <EventKind kind>
+  static bool Receives(const Component& c);
   template <EventKind kind>
   static void Call(World& world, Component& c, Collider& other);
 
@@ -197,6 +211,10 @@ class TriggerSystem final : public System {
   std::uint64_t nextNumber = 1;
   std::size_t deadCount = 0;
   std::vector<std::uint64_t> pairs;  // overlapping as of the last step, sorted
+  std::uint64_t nextFrameNumber = 1;
+  // By a hash of the two frame numbers; a pair that finds another pair's terms in its slot takes
+  // the slot over. A moving box keeps its frame number, so its pairs with resting boxes hit.
+  std::vector<KeptTerms> keptTerms = std::vector<KeptTerms>(kKeptTerms);
 
   float cellSize = 0;  // 0 until the grid is first built
   float inverseCellSize = 0;

@@ -8,7 +8,16 @@
 namespace engine {
 
 namespace detail {
-enum : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4 };
+// The per-frame hooks pick the World's lists; the trigger bits let trigger delivery pass over
+// components whose class keeps Component's empty callback for that event.
+enum : std::uint8_t {
+  kHookUpdate = 1,
+  kHookFixed = 2,
+  kHookLate = 4,
+  kHookTriggerEnter = 8,
+  kHookTriggerStay = 16,
+  kHookTriggerExit = 32,
+};
 
 // A class that does not override a hook inherits Component's, whose member pointer has
 // Component's type; an override anywhere in between gives the pointer another type.
@@ -18,6 +27,12 @@ constexpr std::uint8_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) m |= kHookFixed;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) m |= kHookLate;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), decltype(&Component::OnTriggerEnter)>)
+    m |= kHookTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+    m |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+    m |= kHookTriggerExit;
   return m;
 }
 

@@ -373,6 +373,75 @@ TEST(TriggerTest, CallbacksThatChangeTheirOwnObject) {
   }
 }
 
+// A watcher that only wants to hear of arrivals, and a subclass of it that wants stays as well.
+class ArrivalWatcher : public Component {
+ public:
+  std::vector<Call>* log = nullptr;
+  std::string label;
+  void OnTriggerEnter(Collider& o) override { Add('E', o); }
+
+ protected:
+  void Add(char kind, Collider& o) {
+    log->push_back({kind, GetGameObject().name + label, o.GetGameObject().name, &o, -1, -1});
+  }
+};
+
+class StayWatcher : public ArrivalWatcher {
+ public:
+  void OnTriggerStay(Collider& o) override { Add('S', o); }
+};
+
+static_assert(detail::HookMaskOf<ArrivalWatcher>() == detail::kHookTriggerEnter);
+static_assert(detail::HookMaskOf<StayWatcher>() == (detail::kHookTriggerEnter | detail::kHookTriggerStay));
+static_assert(detail::HookMaskOf<Recorder>() ==
+              (detail::kHookTriggerEnter | detail::kHookTriggerStay | detail::kHookTriggerExit));
+
+// Delivery passes over a class that keeps the empty callback for an event, but a subclass that
+// overrides it, or a copy of such an object, is called in its place in the component order.
+TEST(TriggerTest, EachEventReachesTheClassesThatOverrideIt) {
+  struct Case {
+    const char* what;
+    bool cloned;
+  };
+  for (const Case& k : std::vector<Case>{{"as made", false}, {"a copy of it", true}}) {
+    SCOPED_TRACE(k.what);
+    World w;
+    std::vector<Call> log;
+    GameObject& made = w.CreateObject("Zone");
+    made.GetTransform().SetPosition({0, 0, 0});
+    AddCollider(made, Shape::Box, 2, true);
+    auto& base = made.AddComponent<ArrivalWatcher>();
+    base.log = &log;
+    base.label = "/base";
+    auto& derived = made.AddComponent<StayWatcher>();
+    derived.log = &log;
+    derived.label = "/derived";
+    made.AddComponent<Recorder>().log = &log;
+    GameObject* zone = &made;
+    if (k.cloned) {
+      zone = &w.Instantiate(made);
+      zone->name = "Zone";
+      w.DestroyImmediate(made);
+    }
+    GameObject& mover = MakeBody(w, log, "Mover", {5, 0, 0}, Shape::Sphere, 0.5f, false);
+    const std::vector<std::pair<float, std::vector<std::string>>> steps = {
+        {0.5f, {"Zone/base:E:Mover", "Zone/derived:E:Mover", "Zone:E:Mover", "Mover:E:Zone"}},
+        {0.6f, {"Zone/derived:S:Mover", "Zone:S:Mover", "Mover:S:Zone"}},
+        {5.0f, {"Zone:X:Mover", "Mover:X:Zone"}},
+    };
+    w.Step(kStep);
+    for (const auto& [x, expected] : steps) {
+      log.clear();
+      mover.GetTransform().SetPosition({x, 0, 0});
+      w.Step(kStep);
+      std::vector<std::string> seen;
+      for (const Call& c : log) seen.push_back(c.self + ":" + c.kind + ":" + c.other);
+      EXPECT_EQ(seen, expected) << "mover at x = " << x;
+    }
+    EXPECT_EQ(w.FailureCount(), 0u);
+  }
+}
+
 TEST(TriggerTest, TurnedBoxOnlyEntersWhenTheVolumesMeet) {
   // A 2 x 2 box turned 45 degrees about y: its bounds reach 1.41 along x and z, its corners do not
   // reach the diagonal point (1.1, 0, 1.1).
