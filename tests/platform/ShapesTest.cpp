@@ -63,6 +63,33 @@ TEST(ShapesTest, BoxBoxOverlap) {
     }
 }
 
+// Terms kept from one placement of a pair answer for every other placement of the same two boxes
+// exactly as a fresh test does: a sweep of one box past the other, across the touching distance.
+TEST(ShapesTest, KeptPairTermsAnswerAsAFreshTestWhereverTheBoxesSlide) {
+    const std::vector<std::pair<Obb, Obb>> pairs = {
+        {Box({0, 0, 0}), Box({0, 0, 0}, glm::vec3(1), {0, 45, 0})},
+        {Box({0, 0, 0}, {2, 1, 0.5f}, {0, 30, 0}), Box({0, 0, 0}, {2, 1, 0.5f}, {0, 30, 0})},
+        {Box({0, 0, 0}, glm::vec3(1), {0, 0, 45}), Box({0, 0, 0}, glm::vec3(1), {45, 0, 0})},
+        {Box({0, 0, 0}, {1.5f, 1.6f, 2.4f}, {3, 97, -11}), Box({0, 0, 0}, {2, 1.5f, 1.5f}, {0, 0, 0})},
+    };
+    int overlapping = 0, apart = 0;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const engine::ObbAxes a = engine::AxesOf(pairs[k].first);
+        engine::ObbAxes b = engine::AxesOf(pairs[k].second);
+        const engine::ObbPairTerms kept = engine::PairTermsOf(a, b);
+        for (float x = -6.0f; x <= 6.0f; x += 0.0625f)
+            for (float y : {0.0f, 1.3f, 2.9f}) {
+                b.center = {x, y, 0.37f * x};
+                const bool fresh = engine::Overlaps(a, b);
+                EXPECT_EQ(engine::Overlaps(a, b, kept), fresh) << "pair " << k << " at x " << x << ", y " << y;
+                ++(fresh ? overlapping : apart);
+            }
+    }
+    // The sweeps cross the edge, so both answers are tried.
+    EXPECT_GT(overlapping, 0);
+    EXPECT_GT(apart, 0);
+}
+
 TEST(ShapesTest, BoxBoxOverlapWhicheverWayTheCubesAxesAreNumbered) {
     // Two cubes with crossed ridges, separated (or not) only by the cross product of one edge of
     // each. Turning a cube a third of a turn about its diagonal leaves the same cube with its
