@@ -157,7 +157,8 @@ void MotorControl::HandOver(int i, engine::Ref<engine::GameObject> other, engine
 
   engine::Ref<engine::GameObject> pck = sira->GetAvailablePacket();
   if (!pck.Valid()) return;
-  if (!sira->groundBoxes.Contains(pck)) sira->groundBoxes.push_back(pck);
+  // A valid package from GetAvailablePacket is never in groundBoxes yet.
+  sira->groundBoxes.push_back(pck);
   StartRoutine(BoxToGroundDelay(boxcol, pck));
 }
 

@@ -2,6 +2,9 @@
 // 0.8 s, sends it off along the exit route and refills the queue from the start point.
 #include "delivery/SiraControl.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "delivery/DeliveryCount.h"
@@ -55,7 +58,8 @@ engine::Routine SiraControl::SirayaDiz() {
     engine::Ref<engine::GameObject> customer = _Human[i];
     SetControl(*customer, 1);
     const engine::Transform& slot = *refPos[i];
-    engine::Tweens::Rotate(customer->GetTransform(), slot.GetEulerAngles(), 0.3f);
+    engine::Tweens::Rotate(customer->GetTransform(), slotFacing[static_cast<std::size_t>(i)].Of(slot.GetRotation()),
+                           0.3f);
     engine::Tweens::Move(customer->GetTransform(), slot.GetPosition(), 0.3f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([customer] { SetControl(*customer, 0); });
@@ -85,14 +89,18 @@ void SiraControl::MusteriyiGonder(engine::Ref<engine::GameObject> musteri) {
   SetControl(*musteri, 2);
   engine::Ref<engine::GameObject> point(GetGameObject());
   engine::Ref<DeliveryCount> counter = deliveryCount;
-  const glm::vec3 facing = refRot;
+  engine::Ref<SiraControl> self(this);
   // Turn, walk to "RefGo", turn, walk out to "goPos"; each leg starts when the one before ends.
-  engine::Tweens::Rotate(musteri->GetTransform(), facing, 0.1f).OnComplete([musteri, point, counter] {
+  engine::Tweens::Rotate(musteri->GetTransform(), queueFacing.Of(refRot), 0.1f).OnComplete([musteri, point, counter, self] {
     const glm::vec3 refGo = point->Child("RefGo").GetTransform().GetPosition();
     engine::Tweens::Move(musteri->GetTransform(), refGo, 1.5f)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([musteri, point, counter] {
-          const glm::vec3 exitFacing = point->Child("goPos").GetTransform().GetEulerAngles();
+        .OnComplete([musteri, point, counter, self] {
+          const glm::quat exitRotation = point->Child("goPos").GetTransform().GetRotation();
+          // The point's own memo while it lasts; the same turn worked out afresh otherwise.
+          SiraControl* const owner = self.Get();
+          const glm::quat exitFacing = owner != nullptr ? owner->exitFacing.Of(exitRotation)
+                                                        : engine::math::Euler(engine::math::EulerAngles(exitRotation));
           engine::Tweens::Rotate(musteri->GetTransform(), exitFacing, 0.1f).OnComplete([musteri, point, counter] {
             const glm::vec3 exit = point->Child("goPos").GetTransform().GetPosition();
             engine::Tweens::Move(musteri->GetTransform(), exit, 1.5f).SetEase(engine::Ease::Linear);
@@ -117,9 +125,35 @@ engine::Ref<engine::GameObject> SiraControl::GetPackageFromGround() {
 
 engine::Ref<engine::GameObject> SiraControl::GetAvailablePacket() {
   const engine::Transform& packages = StackBoxesParent->GetTransform();
+  // groundBoxes.Contains(package) for every package, with each entry looked up once rather than
+  // once a package: a live package is in the list when a live entry has its id, a gone one when
+  // any entry is gone (the handles' own equality).
+  constexpr int kKeptIds = 64;
+  if (groundBoxes.Count() > kKeptIds) {
+    for (int c = 0; c < packages.ChildCount(); ++c) {
+      engine::Ref<engine::GameObject> package(packages.GetChild(c).GetGameObject());
+      if (!groundBoxes.Contains(package)) return package;
+    }
+    return {};
+  }
+  const auto key = [](engine::ObjectId id) { return std::uint64_t{id.index} << 32 | id.generation; };
+  std::uint64_t liveIds[kKeptIds];  // only the first liveCount are set
+  int liveCount = 0;
+  bool anyGone = false;
+  for (const engine::Ref<engine::GameObject>& entry : groundBoxes) {
+    if (entry.Valid())
+      liveIds[liveCount++] = key(entry.Id());
+    else
+      anyGone = true;
+  }
   for (int c = 0; c < packages.ChildCount(); ++c) {
     engine::Ref<engine::GameObject> package(packages.GetChild(c).GetGameObject());
-    if (!groundBoxes.Contains(package)) return package;
+    bool listed = anyGone;
+    if (package.Valid()) {
+      const std::uint64_t id = key(package.Id());
+      listed = std::find(liveIds, liveIds + liveCount, id) != liveIds + liveCount;
+    }
+    if (!listed) return package;
   }
   return {};
 }

@@ -3,11 +3,14 @@
 // customer template) and DeliveryCount; motors fill the ground stack (MotorControl).
 #pragma once
 
+#include <array>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <glm/glm.hpp>
 
 #include "platform/Engine.h"
+#include "platform/MathUtil.h"
 
 class GManager;
 class DeliveryCount;
@@ -42,4 +45,11 @@ class SiraControl final : public engine::Component {
   void ReleasePackageToGround();
 
   void Dump(nlohmann::json& out) const override;
+
+ private:
+  // The turns towards the slots, refRot and "goPos" as Tweens::Rotate would build them from Euler
+  // angles, kept while the angles stay the same: every line-up turns each customer again.
+  std::array<engine::math::EulerRoundTripMemo, kQueueLength> slotFacing;
+  engine::math::EulerMemo queueFacing;
+  engine::math::EulerRoundTripMemo exitFacing;
 };

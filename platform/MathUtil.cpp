@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::math {
 
@@ -17,7 +18,9 @@ constexpr double kGimbalCosPitch = 5e-4;
 constexpr float kSlerpLinearDot = 0.9995f;
 
 float WrapDegrees360(double degrees) {
-    double wrapped = std::fmod(degrees, 360.0);
+    // fmod is exact and gives back any value already inside (-360, 360) as it is (the sign of a
+    // zero included); the angles of EulerAngles always are, so the call is skipped for them.
+    double wrapped = degrees > -360.0 && degrees < 360.0 ? degrees : std::fmod(degrees, 360.0);
     if (wrapped < 0.0) wrapped += 360.0;
     float result = static_cast<float>(wrapped);
     if (result >= 360.0f || result == 0.0f) result = 0.0f;  // also turns -0 into 0
@@ -65,7 +68,28 @@ glm::quat AngleAxis(float degrees, glm::vec3 axis) {
 }
 
 glm::quat Euler(glm::vec3 degrees) {
-    return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) * AngleAxis(degrees.z, kForward);
+    // AngleAxis with the unit axes themselves: normalising them gives them back to the bit
+    // (sqrt(1) is 1, and x / 1 is x), so only the square roots and divisions are saved.
+    return glm::angleAxis(degrees.y * kDeg2Rad, kUp) * glm::angleAxis(degrees.x * kDeg2Rad, kRight) *
+           glm::angleAxis(degrees.z * kDeg2Rad, kForward);
+}
+
+glm::quat EulerMemo::Of(glm::vec3 degrees) {
+    if (!known || std::memcmp(&seen, &degrees, sizeof seen) != 0) {
+        result = Euler(degrees);
+        seen = degrees;
+        known = true;
+    }
+    return result;
+}
+
+glm::quat EulerRoundTripMemo::Of(glm::quat rotation) {
+    if (!known || std::memcmp(&seen, &rotation, sizeof seen) != 0) {
+        result = Euler(EulerAngles(rotation));
+        seen = rotation;
+        known = true;
+    }
+    return result;
 }
 
 glm::vec3 EulerAngles(glm::quat q) {

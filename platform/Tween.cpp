@@ -85,7 +85,7 @@ struct HandleSlot {
   TweenSystem* system = nullptr;
   std::uint32_t position = 0;    // index into the system's tween vector
   std::uint32_t generation = 1;  // never 0, so the null handle matches no slot
-  std::function<void()> onComplete;
+  TweenAction onComplete;
   std::function<void(float)> setter;  // Value only
   Ref<Component> owner;               // Value only: the setter is the owner's, so it ends with the owner
 };
@@ -126,9 +126,9 @@ std::uint32_t TakeSlot(TweenSystem* system, std::uint32_t position, const Ref<Co
 [[gnu::noinline]] void ReleaseWithCallbacks(SlotTable& table, std::uint32_t index) {
   {
     HandleSlot& s = table.slots[index];
-    const std::function<void()> onComplete = std::move(s.onComplete);
+    const TweenAction onComplete = std::move(s.onComplete);
     const std::function<void(float)> setter = std::move(s.setter);
-    s.onComplete = nullptr;
+    s.onComplete.Reset();
     s.setter = nullptr;
   }
   table.freeSlots.push_back(index);
@@ -453,9 +453,18 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
 }
 
 TweenHandle TweenHandle::OnComplete(std::function<void()> action) const {
+  TweenAction next;
+  next.Emplace(std::move(action));
+  return SetCompletion(std::move(next));
+}
+
+TweenHandle TweenHandle::SetCompletion(TweenAction&& action) const {
   const TweenSystem::Found f = TweenSystem::Resolve(*this);
   if (!f.system) ThrowEnded("OnComplete");
-  Table().slots[index].onComplete = std::move(action);
+  TweenAction& slot = Table().slots[index].onComplete;
+  // The action it replaces goes last, once the new one is in place: its destructor may be game code.
+  TweenAction replaced = std::move(slot);
+  slot = std::move(action);
   return *this;
 }
 
@@ -654,7 +663,7 @@ void TweenSystem::Finish(World& world, std::size_t i, Transform& target) {
   } else {
     WritePoseEnd(m.kind, rests[i], target);
   }
-  std::function<void()> action = std::move(Table().slots[rests[i].slot].onComplete);
+  TweenAction action = std::move(Table().slots[rests[i].slot].onComplete);
   EndTween(motions[i], rests[i], endedCount);
   if (action) world.SafeCall("tween completion", where, action);
 }

@@ -15,13 +15,18 @@
 // COST. A running tween is one cache line of what the frame loop reads, in one flat vector, plus a
 // second record of what only its end, its delay and the dumps need; completion actions and setters
 // live in the handle table, so the loop and the sweeping of ended tweens only touch small records.
-// A steady frame allocates nothing and calls no std::function except completion actions and the
-// setters of Value tweens. Ended tweens are swept out once they are half of the vector, not every
+// A steady frame allocates nothing and calls no game code except completion actions and the
+// setters of Value tweens; a completion lambda holding a few handles is kept without allocating. Ended tweens are swept out once they are half of the vector, not every
 // frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -71,6 +76,86 @@ struct Tween {
   glm::quat toRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// A tween's completion action as the system keeps it. A callable of up to kInline bytes (a lambda
+// holding a few handles) lives inside it, so starting and ending such a tween allocates nothing; a
+// bigger one is kept on the heap. A function pointer that is null, or an empty std::function, makes
+// an empty action, as std::function does. Move-only; a moved-from action is empty. The callable is
+// moved when it is stored, when it is taken out to run or to be dropped, and when the handle table
+// grows; a move that throws there ends the program. Handles never throw on those moves (a copied
+// Ref only notes itself while a hierarchy is being cloned, when no tween code runs).
+class TweenAction {
+ public:
+  static constexpr std::size_t kInline = 48;
+
+  TweenAction() = default;
+  TweenAction(TweenAction&& other) noexcept { Take(other); }
+  TweenAction& operator=(TweenAction&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      Take(other);
+    }
+    return *this;
+  }
+  TweenAction(const TweenAction&) = delete;
+  TweenAction& operator=(const TweenAction&) = delete;
+  ~TweenAction() { Reset(); }
+
+  // Stores `f` (the action must be empty). Throws only what copying or moving `f` throws, or
+  // std::bad_alloc for one kept on the heap.
+  template <class F>
+  void Emplace(F&& f) {
+    using D = std::decay_t<F>;
+    if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
+                  std::is_same_v<D, std::function<void()>>) {
+      if (f == nullptr) return;
+    }
+    if constexpr (sizeof(D) <= kInline && alignof(D) <= alignof(std::max_align_t) &&
+                  std::is_move_constructible_v<D>) {
+      ::new (static_cast<void*>(storage)) D(std::forward<F>(f));
+      call = [](void* p) { (*static_cast<D*>(p))(); };
+      manage = [](void* p, void* to) noexcept {
+        D* d = static_cast<D*>(p);
+        if (to != nullptr) ::new (to) D(std::move(*d));
+        d->~D();
+      };
+    } else {
+      Emplace(Boxed<D>{std::make_unique<D>(std::forward<F>(f))});
+    }
+  }
+
+  explicit operator bool() const { return call != nullptr; }
+  void operator()() { call(storage); }
+  // Destroys the callable, if any.
+  void Reset() noexcept {
+    if (manage == nullptr) return;
+    const auto destroy = manage;
+    call = nullptr;
+    manage = nullptr;
+    destroy(storage, nullptr);
+  }
+
+ private:
+  template <class D>
+  struct Boxed {
+    std::unique_ptr<D> callable;
+    void operator()() { (*callable)(); }
+  };
+
+  void Take(TweenAction& other) noexcept {
+    if (other.manage == nullptr) return;
+    other.manage(other.storage, storage);
+    call = other.call;
+    manage = other.manage;
+    other.call = nullptr;
+    other.manage = nullptr;
+  }
+
+  alignas(std::max_align_t) unsigned char storage[kInline];
+  void (*call)(void*) = nullptr;
+  // Moves the callable to `to` when that is not null, and destroys it where it is.
+  void (*manage)(void*, void* to) noexcept = nullptr;
+};
+
 // A small value naming one tween: a slot index and a generation, zero being the null handle.
 // Copies name the same tween; a handle of an ended tween stays dead even after its slot is reused.
 class TweenHandle {
@@ -80,7 +165,16 @@ class TweenHandle {
   // Setters return the handle so calls chain: Tweens::Move(t, p, 1).SetEase(Ease::Linear).OnComplete(f).
   // They throw std::runtime_error on a handle whose tween has ended.
   TweenHandle SetEase(Ease ease) const;
-  // Replaces the completion action; it runs once, after the end value is written.
+  // Replaces the completion action; it runs once, after the end value is written. Any callable
+  // taking no arguments; see TweenAction for what it costs.
+  template <class F>
+    requires(std::is_invocable_v<std::decay_t<F>&> && !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
+             !std::is_same_v<std::decay_t<F>, TweenAction>)
+  TweenHandle OnComplete(F&& action) const {
+    TweenAction next;
+    next.Emplace(std::forward<F>(action));
+    return SetCompletion(std::move(next));
+  }
   TweenHandle OnComplete(std::function<void()> action) const;
   // Waits `seconds` of game time (from now) before moving; start values stay those of creation.
   TweenHandle SetDelay(float seconds) const;
@@ -99,6 +193,7 @@ class TweenHandle {
  private:
   friend class TweenSystem;
   TweenHandle(std::uint32_t i, std::uint32_t g) : index(i), generation(g) {}
+  TweenHandle SetCompletion(TweenAction&& action) const;
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
 };

@@ -63,9 +63,13 @@ TweenHandle MoveY(Transform& target, float y, float duration) {
 }
 
 TweenHandle Rotate(Transform& target, glm::vec3 eulerDegrees, float duration) {
+  return Rotate(target, math::Euler(eulerDegrees), duration);
+}
+
+TweenHandle Rotate(Transform& target, glm::quat rotation, float duration) {
   Tween t = Make(TweenKind::Rotate, target, duration);
   t.fromRotation = target.GetRotation();
-  t.toRotation = math::Euler(eulerDegrees);
+  t.toRotation = rotation;
   return Start(target, t);
 }
 

@@ -22,6 +22,8 @@ TweenHandle MoveY(Transform& target, float y, float duration);
 // To Euler angles in degrees (world or local), slerping between the two rotations.
 TweenHandle Rotate(Transform& target, glm::vec3 eulerDegrees, float duration);
 TweenHandle LocalRotate(Transform& target, glm::vec3 eulerDegrees, float duration);
+// To a world rotation given as it is; Rotate(t, e, d) is Rotate(t, math::Euler(e), d).
+TweenHandle Rotate(Transform& target, glm::quat rotation, float duration);
 
 // Local scale: all axes, all axes to one value, or one axis alone.
 TweenHandle Scale(Transform& target, glm::vec3 to, float duration);

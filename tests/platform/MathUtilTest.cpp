@@ -61,6 +61,34 @@ TEST(MathUtilTest, EulerFollowsEngineConventions) {
     EXPECT_TRUE(SameRotation(AngleAxis(30, glm::vec3(0)), glm::quat(1, 0, 0, 0)));
 }
 
+bool SameBits(glm::quat a, glm::quat b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(MathUtilTest, EulerHasTheBitsOfItsThreeAxisTurns) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<glm::vec3> angles = {
+        {0, 0, 0},       {-0.0f, 0, -0.0f}, {0, 90, 0},      {30, -45, 10},  {-170, 359.5f, 720},
+        {1e-30f, 5, -3}, {1e7f, -1e7f, 3},  {nan, 10, 20},   {0, kInfinity, 0},
+    };
+    for (const glm::vec3 e : angles) {
+        const glm::quat expected = AngleAxis(e.y, kUp) * AngleAxis(e.x, kRight) * AngleAxis(e.z, kForward);
+        EXPECT_TRUE(SameBits(Euler(e), expected)) << "euler " << e.x << ", " << e.y << ", " << e.z;
+    }
+}
+
+TEST(MathUtilTest, MemosGiveTheirFunctionsBitsAndNoticeEveryChange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Repeats, a sign of zero flipping and a NaN in between: each answer must be the function's own.
+    const std::vector<glm::vec3> angles = {{0, 90, 0}, {0, 90, 0}, {0, 90, -0.0f}, {0, 90, 0},
+                                           {nan, 1, 2}, {nan, 1, 2}, {15, 200, 5}, {0, 90, 0}};
+    EulerMemo euler;
+    EulerRoundTripMemo roundTrip;
+    for (const glm::vec3 e : angles) {
+        EXPECT_TRUE(SameBits(euler.Of(e), Euler(e))) << "euler " << e.x << ", " << e.y << ", " << e.z;
+        const glm::quat q = Euler(e);
+        EXPECT_TRUE(SameBits(roundTrip.Of(q), Euler(EulerAngles(q)))) << "euler " << e.x << ", " << e.y << ", " << e.z;
+    }
+}
+
 TEST(MathUtilTest, EulerAnglesRoundTripsIntoZeroTo360) {
     struct Case {
         glm::vec3 input;

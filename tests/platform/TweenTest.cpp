@@ -2,6 +2,7 @@
 // completion actions and handles, all driven through World::Step.
 #include "platform/Tweens.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -650,6 +651,92 @@ TEST(TweenTest, HandlesOutliveTheirWorldSafely) {
   EXPECT_FALSE(h.IsActive());
   EXPECT_NO_THROW(h.Kill());
   EXPECT_TRUE(fresh.IsActive());
+}
+
+int functionPointerRuns = 0;
+void CountFunctionPointerRun() { ++functionPointerRuns; }
+
+TEST(TweenTest, CompletionActionsOfEveryKindAndSizeRunOnceAndLetGo) {
+  struct Case {
+    const char* name;
+    int expectedRuns;
+    // Sets the completion action; `runs` counts its calls, `held` must be let go with it.
+    std::function<void(TweenHandle, int& runs, std::shared_ptr<int> held)> set;
+  };
+  const std::vector<Case> cases = {
+      {"small lambda", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+         h.OnComplete([&runs, held] { ++runs; });
+       }},
+      {"lambda too big to keep inline", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+         std::array<double, 16> bulk{};
+         bulk[15] = 1.0;
+         h.OnComplete([&runs, held, bulk] { runs += static_cast<int>(bulk[15]); });
+       }},
+      {"mutable lambda", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+         h.OnComplete([&runs, held, calls = 0]() mutable { runs = ++calls; });
+       }},
+      {"std::function", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+         h.OnComplete(std::function<void()>([&runs, held] { ++runs; }));
+       }},
+      {"empty std::function", 0, [](TweenHandle h, int&, std::shared_ptr<int>) {
+         h.OnComplete(std::function<void()>());
+       }},
+      {"null function pointer", 0, [](TweenHandle h, int&, std::shared_ptr<int>) {
+         void (*none)() = nullptr;
+         h.OnComplete(none);
+       }},
+      {"replaced", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+         auto replaced = std::make_shared<int>(0);
+         const std::weak_ptr<int> watch = replaced;
+         h.OnComplete([&runs, replaced] { runs += 100; });
+         replaced.reset();
+         h.OnComplete([&runs, held] { ++runs; });
+         EXPECT_TRUE(watch.expired()) << "the replaced action is let go at once";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    int runs = 0;
+    c.set(Tweens::MoveY(o.GetTransform(), 1.0f, kEighth), runs, std::move(held));
+    w.Step(kEighth);
+    w.Step(kEighth);
+    EXPECT_EQ(runs, c.expectedRuns);
+    EXPECT_TRUE(watch.expired());
+  }
+  World w;
+  GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+  functionPointerRuns = 0;
+  Tweens::MoveY(o.GetTransform(), 1.0f, kEighth).OnComplete(&CountFunctionPointerRun);
+  w.Step(kEighth);
+  EXPECT_EQ(functionPointerRuns, 1);
+}
+
+TEST(TweenTest, ManyPendingActionsSurviveTheHandleTableGrowing) {
+  World w;
+  GameObject& o = MakeAt(w, "Box", {0, 0, 0});
+  std::vector<int> order;
+  for (int k = 0; k < 300; ++k) Tweens::MoveY(o.GetTransform(), 1.0f, kEighth).OnComplete([&order, k] { order.push_back(k); });
+  w.Step(kEighth);
+  ASSERT_EQ(order.size(), 300u);
+  for (int k = 0; k < 300; ++k) EXPECT_EQ(order[static_cast<std::size_t>(k)], k);
+}
+
+TEST(TweenTest, RotateToAQuaternionMatchesRotateToItsEulerAngles) {
+  const glm::vec3 turn{10, 120, -5};
+  World w;
+  Transform& byAngles = MakeAt(w, "ByAngles", {0, 0, 0}).GetTransform();
+  Transform& byQuaternion = MakeAt(w, "ByQuaternion", {0, 0, 0}).GetTransform();
+  Tweens::Rotate(byAngles, turn, 0.5f);
+  Tweens::Rotate(byQuaternion, math::Euler(turn), 0.5f);
+  for (int frame = 0; frame < 40; ++frame) {
+    w.Step(kFrame);
+    const glm::quat a = byAngles.GetRotation(), b = byQuaternion.GetRotation();
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << frame;
+  }
 }
 
 }  // namespace
