@@ -3,9 +3,76 @@
 
 #include "platform/World.h"
 
+#include <new>
+#include <type_traits>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COURIER_POISON_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COURIER_POISON_BLOCKS 1
+#endif
+#endif
+#ifdef COURIER_POISON_BLOCKS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace engine {
 
-GameObject::~GameObject() = default;
+namespace {
+// The transform sits right after the object, at its own alignment.
+constexpr std::size_t kTransformOffset = (sizeof(GameObject) + alignof(Transform) - 1) / alignof(Transform) * alignof(Transform);
+constexpr std::size_t kBlockSize = kTransformOffset + sizeof(Transform);
+static_assert(std::is_final_v<GameObject>, "every block holds exactly a GameObject and its Transform");
+static_assert(alignof(GameObject) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+              alignof(Transform) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+// Freed blocks, the newest (the one most likely still in the cache) on top. Kept apart from the
+// blocks themselves, so a kept block holds nothing anyone reads. Capped, so that a scene's worth of
+// objects going at once is mostly given back.
+constexpr std::size_t kMaxFreeBlocks = 1024;
+void* freeBlocks[kMaxFreeBlocks];
+std::size_t freeCount = 0;
+}  // namespace
+
+void* GameObject::operator new(std::size_t /*size: always sizeof(GameObject), as the class is final*/) {
+  if (freeCount > 0) {
+    void* b = freeBlocks[--freeCount];
+#ifdef COURIER_POISON_BLOCKS
+    ASAN_UNPOISON_MEMORY_REGION(b, kBlockSize);
+#endif
+    return b;
+  }
+  return ::operator new(kBlockSize);
+}
+
+void GameObject::operator delete(void* block) {
+  if (block == nullptr) return;
+  if (freeCount == kMaxFreeBlocks) {
+    ::operator delete(block, kBlockSize);
+    return;
+  }
+  freeBlocks[freeCount++] = block;
+#ifdef COURIER_POISON_BLOCKS
+  // A kept block is as dead as a freed one: any touch of it before reuse is reported.
+  ASAN_POISON_MEMORY_REGION(block, kBlockSize);
+#endif
+}
+
+void* GameObject::TransformRoom() { return reinterpret_cast<unsigned char*>(this) + kTransformOffset; }
+
+GameObject::~GameObject() {
+  // The own transform shares this block, so it is ended in place and never given to delete. It is
+  // the first component and goes first, as it would from the list.
+  if (transform != nullptr && static_cast<void*>(transform) == TransformRoom()) {
+    for (auto& c : components)
+      if (c.get() == transform) {
+        c.release();
+        break;
+      }
+    transform->~Transform();
+  }
+}
 
 void GameObject::AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask,
                                  Component* (*cloner)(const Component&)) {

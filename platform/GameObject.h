@@ -2,6 +2,7 @@
 // the first of which is its Transform. Created, cloned and destroyed only through the World.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ namespace engine {
 class GameObject final : public Object {
  public:
   ~GameObject() override;
+
+  // An object and its transform are made, read and freed together, so they share one block: one
+  // allocation instead of two, and the transform's pose next to the object's flags. Freed blocks
+  // are kept for the next object (clones come and go all game).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
 
   std::string name;
   std::string tag = "Untagged";
@@ -56,7 +63,10 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
-  GameObject() = default;
+  GameObject() { isGameObject = true; }
+  // Where this object's own transform is built (see operator new); the World constructs it there,
+  // and the destructor ends it in place instead of deleting it.
+  void* TransformRoom();
   void AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask, Component* (*cloner)(const Component&));
   void RefreshActiveInHierarchy(bool parentActive);
   // The message of a missing checked component, out of line: scripts ask every frame, and the

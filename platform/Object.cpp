@@ -31,7 +31,11 @@ std::string ReadableTypeName(const std::type_info& type) {
 
 Object::Object() : id(ObjectDB::Register(this)) {}
 Object::Object(const Object& other, int) : id(ObjectDB::Register(this)), world(other.world) {}
-Object::~Object() { ObjectDB::Unregister(id); }
+// The World unregisters what it destroys as soon as destruction begins, so by now the slot is
+// usually someone else's; the inline test spares the call then.
+Object::~Object() {
+  if (ObjectDB::Resolve(id) == this) ObjectDB::Unregister(id);
+}
 
 ObjectId ObjectDB::Register(Object* object) {
   std::uint32_t index;

@@ -37,17 +37,19 @@ class Object {
   // Set once destruction has begun: OnDisable/OnDestroy callbacks may still run, nothing else.
   bool IsBeingDestroyed() const { return beingDestroyed; }
 
- protected:
+ private:
+  // Only the two kinds derive from here, so an object that is not a scene object is a component.
+  friend class Component;
+  friend class GameObject;
+  friend class World;
   Object();
   // Components are cloned through their copy constructor; each copy gets its own slot.
   Object(const Object& other, int);
 
- private:
-  friend class World;
-  friend class GameObject;
   ObjectId id;
   World* world = nullptr;
   bool beingDestroyed = false;
+  bool isGameObject = false;  // set by GameObject; tells the two kinds apart without RTTI
 };
 
 struct ObjectSlot {

@@ -85,18 +85,20 @@ World& World::Current() {
 // ---------------------------------------------------------------------------------------------
 // Objects
 
-GameObject& World::NewObject(std::string name, Transform* parent, bool asTemplate) {
+GameObject& World::NewObject(std::string name, Transform* parent, bool asTemplate, std::size_t componentRoom) {
   auto obj = std::unique_ptr<GameObject>(new GameObject());
   GameObject& o = *obj;
   o.world = this;
   o.name = std::move(name);
   o.isTemplate = asTemplate || (parent && parent->GetGameObject().IsTemplate());
-  o.worldIndex = objects.size();
-  objects.push_back(std::move(obj));
+  // With the room taken first, nothing below can throw once the transform stands in its block.
+  o.components.reserve(componentRoom);
   ++deferWake;  // the transform is plumbing: it needs no wake of its own
-  o.AttachComponent(new Transform(), ClassKeyOf<Transform>(), 0, nullptr);
+  o.AttachComponent(new (o.TransformRoom()) Transform(), ClassKeyOf<Transform>(), 0, nullptr);
   --deferWake;
   o.transform->awoken = true;
+  o.worldIndex = objects.size();
+  objects.push_back(std::move(obj));
   if (parent) {
     o.transform->parent = parent;
     parent->children.push_back(o.transform);
@@ -114,7 +116,9 @@ GameObject& World::CreateTemplate(std::string name, Transform* parent) { return 
 
 GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent, std::vector<ObjectId*>& refs,
                                   std::vector<std::pair<ObjectId, ObjectId>>& remap, bool isRoot) {
-  GameObject& copy = NewObject(original.name, parent, parent && parent->GetGameObject().IsTemplate());
+  // Room for every component, and one more: copies are often given a component of their own.
+  GameObject& copy = NewObject({}, parent, parent && parent->GetGameObject().IsTemplate(), original.components.size() + 1);
+  copy.name = original.name;  // one copy, where a by-value argument would make two
   copy.tag = original.tag;
   copy.activeSelf = original.activeSelf;
   const Transform& ot = original.GetTransform();
@@ -123,8 +127,7 @@ GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent,
   copy.transform->localScale = ot.localScale;
   remap.emplace_back(original.Id(), copy.Id());
   remap.emplace_back(ot.Id(), copy.transform->Id());
-  // Room for every component and child at once, instead of growing one by one.
-  copy.components.reserve(original.components.size());
+  // Room for every child at once, instead of growing one by one.
   copy.transform->children.reserve(ot.children.size());
   for (const auto& c : original.components) {
     if (c.get() == original.transform || c->IsBeingDestroyed()) continue;
@@ -320,7 +323,7 @@ void World::DestroyImmediate(Component& component) {
   if (callDepth == 0) CompactLists();
 }
 
-void World::DestroyComponentNow(Component& c) {
+void World::DestroyComponentNow(Component& c, bool ownerGoes) {
   if (c.beingDestroyed) return;
   if (c.enabledCalled) {
     c.enabledCalled = false;
@@ -336,7 +339,9 @@ void World::DestroyComponentNow(Component& c) {
   ObjectDB::Unregister(c.id);
   listsDirty = true;
   hookListsDirty |= c.hookMask;
-  if (c.owner) componentsDirty.push_back(c.owner);
+  if (c.hookMask & (detail::kHookUpdate | detail::kHookFixed | detail::kHookLate)) deadHooked.push_back(&c);
+  // An object on its way out keeps its list until it is freed whole: no need to visit it.
+  if (c.owner && !ownerGoes) componentsDirty.push_back(c.owner);
 }
 
 void World::DestroyContents(GameObject& object) {
@@ -356,7 +361,7 @@ void World::DestroyContents(GameObject& object) {
     again = false;
     for (std::size_t i = object.components.size(); i-- > 0;) {
       if (object.components[i]->beingDestroyed) continue;
-      DestroyComponentNow(*object.components[i]);
+      DestroyComponentNow(*object.components[i], true);
       again = true;
     }
   }
@@ -380,45 +385,96 @@ void World::DestroyNow(GameObject& object) {
 
 void World::FlushDestroys() {
   // Delayed destroys wait for seconds; most frames nothing is due, which the earliest time tells.
-  if (pendingDestroys.empty() || nextDestroyAt > time.time + kTimeSlack) return;
+  const double limit = time.time + kTimeSlack;
+  if (pendingDestroys.empty() || nextDestroyAt > limit) return;
   // The due ones leave in the order they were asked for; the rest keep theirs. The scratch list is
   // borrowed so a steady stream of destroys allocates nothing.
   std::vector<PendingDestroy> due;
   due.swap(dueScratch);
   due.clear();
-  nextDestroyAt = std::numeric_limits<double>::infinity();
+  // Nothing in this walk runs game code or moves the clock.
+  PendingDestroy* const items = pendingDestroys.data();
+  const std::size_t count = pendingDestroys.size();
+  double next = std::numeric_limits<double>::infinity();
   std::size_t kept = 0;
-  for (const PendingDestroy& d : pendingDestroys) {
-    if (d.at > time.time + kTimeSlack) {
-      pendingDestroys[kept++] = d;
-      nextDestroyAt = std::min(nextDestroyAt, d.at);
+  for (std::size_t i = 0; i < count; ++i) {
+    const PendingDestroy d = items[i];
+    if (d.at > limit) {
+      if (kept != i) items[kept] = d;
+      ++kept;
+      next = std::min(next, d.at);
     } else {
       due.push_back(d);
     }
   }
+  nextDestroyAt = next;
   pendingDestroys.resize(kept);
   for (const PendingDestroy& d : due) {
     Object* o = ObjectDB::Resolve(d.target);
     if (!o) continue;
-    // GameObject is final: an exact type test says it, without a walk of the class tree.
-    if (typeid(*o) == typeid(GameObject))
+    // An object is a scene object or a component, and says which (no type test, no class-tree walk).
+    if (o->isGameObject)
       DestroyNow(static_cast<GameObject&>(*o));
-    else if (auto* c = dynamic_cast<Component*>(o))
-      DestroyComponentNow(*c);
+    else
+      DestroyComponentNow(static_cast<Component&>(*o));
   }
   dueScratch.swap(due);
+}
+
+void World::EraseDead(std::vector<Component*>& list, const std::vector<Component*>& dying, std::uint8_t bit) {
+  // Every dead component in the list died since the last pass, and so is in `dying`; it is in the
+  // list once. A few deaths are found by address from the end, where the objects that come and go
+  // sit (they were made late), without a visit to every component's memory; many (a scene going)
+  // by a walk over the list.
+  constexpr std::size_t kFew = 8;
+  std::size_t cut[kFew];
+  std::size_t n = 0;
+  bool few = true;
+  for (Component* d : dying) {
+    if (!(d->hookMask & bit)) continue;
+    const auto it = n < kFew ? std::find(list.rbegin(), list.rend(), d) : list.rend();
+    if (it == list.rend()) {
+      few = false;
+      break;
+    }
+    cut[n++] = static_cast<std::size_t>(list.rend() - it) - 1;
+  }
+  if (few) {
+    // Ascending, by insertion: a handful of places.
+    for (std::size_t i = 1; i < n; ++i)
+      for (std::size_t j = i; j > 0 && cut[j - 1] > cut[j]; --j) std::swap(cut[j - 1], cut[j]);
+    few = std::adjacent_find(cut, cut + n) == cut + n;
+  }
+  if (!few) {
+    std::erase_if(list, [](const Component* c) { return c == nullptr || c->beingDestroyed; });
+    return;
+  }
+  if (n == 0) return;
+  // Close the gaps, moving each stretch between two dead ones down once.
+  Component** items = list.data();
+  std::size_t out = cut[0];
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t from = cut[i] + 1;
+    const std::size_t to = i + 1 < n ? cut[i + 1] : list.size();
+    std::copy(items + from, items + to, items + out);
+    out += to - from;
+  }
+  list.resize(out);
 }
 
 void World::CompactLists() {
   if (!listsDirty) return;
   listsDirty = false;
   // Only the hook lists a destroyed component was in; most deaths are of components without hooks.
-  auto dead = [](Component* c) { return c == nullptr || c->beingDestroyed; };
   const std::uint8_t hooks = hookListsDirty;
   hookListsDirty = 0;
-  if (hooks & detail::kHookUpdate) std::erase_if(updateList, dead);
-  if (hooks & detail::kHookFixed) std::erase_if(fixedList, dead);
-  if (hooks & detail::kHookLate) std::erase_if(lateList, dead);
+  std::vector<Component*> dying;
+  dying.swap(deadHooked);
+  if (hooks & detail::kHookUpdate) EraseDead(updateList, dying, detail::kHookUpdate);
+  if (hooks & detail::kHookFixed) EraseDead(fixedList, dying, detail::kHookFixed);
+  if (hooks & detail::kHookLate) EraseDead(lateList, dying, detail::kHookLate);
+  dying.clear();
+  if (deadHooked.empty()) deadHooked.swap(dying);
   std::erase_if(startQueue, [](const Ref<Component>& r) { return !r.Valid(); });
   // Only the objects that lost a component are visited; a scene of thousands of objects loses a
   // carried box's follower every few frames, and that must not cost a walk over all of them.
@@ -429,7 +485,10 @@ void World::CompactLists() {
   for (GameObject* o : owners)
     if (!o->beingDestroyed) {
       o->ForgetLookups();
-      std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->beingDestroyed; });
+      // The own transform lives in the object's block and goes only with it (it cannot be
+      // destroyed alone), so it is never among the erased.
+      std::erase_if(o->components,
+                    [o](const std::unique_ptr<Component>& c) { return c->beingDestroyed && c.get() != o->transform; });
     }
   owners.clear();
   if (componentsDirty.empty()) componentsDirty.swap(owners);
@@ -441,14 +500,19 @@ void World::CompactLists() {
   firstDeadObject = std::numeric_limits<std::size_t>::max();
   std::vector<std::unique_ptr<GameObject>> graveyard;
   graveyard.swap(graveyardScratch);
+  // No game code runs in this walk, so the list stays where it is. A kept object trades places
+  // with the emptied slot below it: a swap, where a move would test that slot for an object to free.
+  std::unique_ptr<GameObject>* const items = objects.data();
+  const std::size_t count = objects.size();
   std::size_t kept = from;
-  for (std::size_t i = from; i < objects.size(); ++i) {
-    if (objects[i]->beingDestroyed) {
-      graveyard.push_back(std::move(objects[i]));
+  for (std::size_t i = from; i < count; ++i) {
+    GameObject* const g = items[i].get();
+    if (g->beingDestroyed) {
+      graveyard.push_back(std::move(items[i]));
       continue;
     }
-    if (kept != i) objects[kept] = std::move(objects[i]);
-    objects[kept]->worldIndex = kept;
+    g->worldIndex = kept;
+    if (kept != i) items[kept].swap(items[i]);
     ++kept;
   }
   objects.resize(kept);
@@ -796,8 +860,9 @@ void World::Step(float dt) {
   RunSystems(Phase::Tweens);
   RunList<detail::kHookLate>(lateList);
 
-  FlushDestroys();
-  CompactLists();
+  // The usual frame destroys nothing: tested here, without the calls.
+  if (!pendingDestroys.empty() && !(nextDestroyAt > time.time + kTimeSlack)) FlushDestroys();
+  if (listsDirty) CompactLists();
   if (pendingScene >= 0) DoSceneLoad();
 }
 

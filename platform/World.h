@@ -193,14 +193,17 @@ class World {
     double at;
   };
 
-  GameObject& NewObject(std::string name, Transform* parent, bool asTemplate);
+  // componentRoom: the components the object is expected to get, its transform included (three
+  // fit the smallest heap block anyway).
+  GameObject& NewObject(std::string name, Transform* parent, bool asTemplate, std::size_t componentRoom = 3);
   GameObject& CloneHierarchy(const GameObject& original, Transform* parent, std::vector<ObjectId*>& refs,
                              std::vector<std::pair<ObjectId, ObjectId>>& remap, bool isRoot);
   void WakeHierarchy(GameObject& root);
   void WakeComponent(Component& c);
   void RefreshComponentState(Component& c);
   void DestroyNow(GameObject& object);
-  void DestroyComponentNow(Component& c);
+  // ownerGoes: the whole object is being destroyed (its component list is then left alone).
+  void DestroyComponentNow(Component& c, bool ownerGoes = false);
   void DestroyContents(GameObject& object);
   void ResumeRoutine(RoutineRecord& r);
   // Marks a record ended: it then never passes the time test, and the pass removes it.
@@ -214,6 +217,8 @@ class World {
   void RunSystems(Phase phase);
   void FlushDestroys();
   void CompactLists();
+  // Takes the destroyed components out of one hook list (bit: its detail::kHook* bit).
+  static void EraseDead(std::vector<Component*>& list, const std::vector<Component*>& dying, std::uint8_t bit);
   void DoSceneLoad();
 
   static inline World* current = nullptr;
@@ -233,6 +238,7 @@ class World {
   std::size_t firstDeadObject = static_cast<std::size_t>(-1);  // lowest worldIndex destroyed since the last compaction
   double nextDestroyAt = std::numeric_limits<double>::infinity();  // earliest time in pendingDestroys
   std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
+  std::vector<Component*> deadHooked;  // components in hook lists destroyed since the last compaction
   std::vector<std::unique_ptr<GameObject>> graveyardScratch;  // spare storage for CompactLists
   std::vector<Ref<Component>> startQueue;
   std::vector<Ref<Component>> startBatch;  // the spare list RunStartQueue swaps with the queue

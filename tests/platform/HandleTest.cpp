@@ -2,6 +2,7 @@
 // removing one component, slot reuse, and what using a dead handle does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -328,6 +329,88 @@ TEST(HandleTest, HandlesCompareByTargetAndCastWithChecks) {
   EXPECT_TRUE(ra == rb) << "two dead handles are both empty";
   EXPECT_TRUE(ra == static_cast<GameObject*>(nullptr));
   EXPECT_TRUE(RefCast<Part>(base) == nullptr);
+}
+
+// Memory of destroyed objects is used again for new ones: what is made there must start as new.
+TEST(HandleTest, ObjectsMadeWhereDestroyedOnesWereStartFresh) {
+  World w;
+  const std::size_t liveBefore = ObjectDB::LiveCount();
+  GameObject& tmpl = w.CreateTemplate("Crate");
+  w.CreateObject("Lid", &tmpl.GetTransform()).AddComponent<Part>();
+  std::vector<Ref<GameObject>> oldObjects;
+  std::vector<Ref<Transform>> oldTransforms;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (const auto& r : oldObjects) EXPECT_TRUE(r == nullptr);
+    for (const auto& r : oldTransforms) EXPECT_TRUE(r == nullptr);
+    oldObjects.clear();
+    oldTransforms.clear();
+    for (int i = 0; i < 40; ++i) {
+      GameObject& root = w.CreateObject("Root");
+      Transform& t = root.GetTransform();
+      EXPECT_EQ(&t.GetGameObject(), &root);
+      EXPECT_EQ(t.GetParent(), nullptr);
+      EXPECT_EQ(t.ChildCount(), 0);
+      EXPECT_EQ(t.GetLocalPosition(), glm::vec3(0.0f));
+      EXPECT_EQ(t.GetLocalScale(), glm::vec3(1.0f));
+      EXPECT_EQ(root.tag, "Untagged");
+      EXPECT_EQ(root.Components().size(), 1u);
+      t.SetLocalPosition({1.0f, 2.0f, float(i)});
+      GameObject& copy = w.Instantiate(tmpl, &t);
+      EXPECT_EQ(copy.GetTransform().GetParent(), &t);
+      EXPECT_EQ(copy.Child("Lid").GetTransform().GetPosition(), glm::vec3(1.0f, 2.0f, float(i)));
+      EXPECT_NE(copy.Child("Lid").GetComponent<Part>(), nullptr);
+      oldObjects.emplace_back(root);
+      oldTransforms.emplace_back(copy.Child("Lid").GetTransform());
+      w.Destroy(root);
+    }
+    w.Step(kFrame);
+    EXPECT_EQ(w.ObjectCount(), 2u) << "only the template is left";
+  }
+  EXPECT_EQ(ObjectDB::LiveCount(), liveBefore + 5) << "template, child, their transforms and the part";
+}
+
+// Components leaving the per-frame lists, a few or many at a time, from anywhere in them: the rest
+// keep running, in the order they were added.
+TEST(HandleTest, DestroyedComponentsLeaveTheFrameWalkAndTheRestKeepTheirOrder) {
+  class Ticker : public Component {
+   public:
+    std::vector<int>* seen = nullptr;
+    int number = 0;
+    void Update() override { seen->push_back(number); }
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> doomed;
+  };
+  const std::vector<Case> cases = {
+      {"the last one", {19}},
+      {"the first one", {0}},
+      {"a few apart", {3, 11, 17}},
+      {"a few side by side", {7, 8, 9}},
+      {"more than a few", {0, 1, 2, 4, 5, 6, 10, 12, 13, 15, 18}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    World w;
+    std::vector<int> seen;
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < 20; ++i) {
+      auto& t = w.CreateObject("t" + std::to_string(i)).AddComponent<Ticker>();
+      t.seen = &seen;
+      t.number = i;
+      tickers.push_back(&t);
+    }
+    w.Step(kFrame);
+    for (int i : tc.doomed) w.Destroy(*tickers[static_cast<std::size_t>(i)]);
+    w.Step(kFrame);
+    seen.clear();
+    w.Step(kFrame);
+    std::vector<int> expected;
+    for (int i = 0; i < 20; ++i)
+      if (std::find(tc.doomed.begin(), tc.doomed.end(), i) == tc.doomed.end()) expected.push_back(i);
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 }  // namespace
