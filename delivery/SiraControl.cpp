@@ -3,7 +3,6 @@
 #include "delivery/SiraControl.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -128,31 +127,19 @@ engine::Ref<engine::GameObject> SiraControl::GetAvailablePacket() {
   // groundBoxes.Contains(package) for every package, with each entry looked up once rather than
   // once a package: a live package is in the list when a live entry has its id, a gone one when
   // any entry is gone (the handles' own equality).
-  constexpr int kKeptIds = 64;
-  if (groundBoxes.Count() > kKeptIds) {
-    for (int c = 0; c < packages.ChildCount(); ++c) {
-      engine::Ref<engine::GameObject> package(packages.GetChild(c).GetGameObject());
-      if (!groundBoxes.Contains(package)) return package;
-    }
-    return {};
-  }
-  const auto key = [](engine::ObjectId id) { return std::uint64_t{id.index} << 32 | id.generation; };
-  std::uint64_t liveIds[kKeptIds];  // only the first liveCount are set
-  int liveCount = 0;
+  liveGroundIds.clear();
   bool anyGone = false;
   for (const engine::Ref<engine::GameObject>& entry : groundBoxes) {
     if (entry.Valid())
-      liveIds[liveCount++] = key(entry.Id());
+      liveGroundIds.push_back(entry.Id());
     else
       anyGone = true;
   }
   for (int c = 0; c < packages.ChildCount(); ++c) {
     engine::Ref<engine::GameObject> package(packages.GetChild(c).GetGameObject());
-    bool listed = anyGone;
-    if (package.Valid()) {
-      const std::uint64_t id = key(package.Id());
-      listed = std::find(liveIds, liveIds + liveCount, id) != liveIds + liveCount;
-    }
+    const bool listed = package.Valid() ? std::find(liveGroundIds.begin(), liveGroundIds.end(), package.Id()) !=
+                                              liveGroundIds.end()
+                                        : anyGone;
     if (!listed) return package;
   }
   return {};

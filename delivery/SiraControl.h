@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -52,4 +53,6 @@ class SiraControl final : public engine::Component {
   std::array<engine::math::EulerRoundTripMemo, kQueueLength> slotFacing;
   engine::math::EulerMemo queueFacing;
   engine::math::EulerRoundTripMemo exitFacing;
+  // GetAvailablePacket's ids of the live ground boxes, kept so that the search does not allocate.
+  std::vector<engine::ObjectId> liveGroundIds;
 };

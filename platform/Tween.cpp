@@ -56,7 +56,7 @@ float FinishThreshold(float duration) {
   const bool startDone = done(start);
   if (startDone ? !done(start - 1) : done(start + 1)) return FromOrderKey(startDone ? start : start + 1);
   std::int64_t below, above;  // done(below) is false, done(above) true
-  if (done(start)) {
+  if (startDone) {
     std::int64_t step = 1;
     while (done(start - step)) step *= 2;  // -inf is not done, so this ends
     below = start - step;

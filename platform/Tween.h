@@ -16,8 +16,8 @@
 // second record of what only its end, its delay and the dumps need; completion actions and setters
 // live in the handle table, so the loop and the sweeping of ended tweens only touch small records.
 // A steady frame allocates nothing and calls no game code except completion actions and the
-// setters of Value tweens; a completion lambda holding a few handles is kept without allocating. Ended tweens are swept out once they are half of the vector, not every
-// frame.
+// setters of Value tweens; a completion lambda holding a few handles is kept without allocating.
+// Ended tweens are swept out once they are half of the vector, not every frame.
 #pragma once
 
 #include <cstddef>

@@ -229,12 +229,8 @@ VertexPath::RotationMemo& VertexPath::SlotToFill(RotationMemo& home, glm::vec3*&
     return rotationMemo[index];
 }
 
-const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPathInstruction end,
-                                                       const Location& at) const {
-    std::uint32_t bits;
-    RotationMemo& home = MemoSlot(distance, end, bits);
-    if (home.Answers(bits, end)) return home;
-    if (const RotationMemo* spare = FindSpare(bits, end)) return *spare;
+const VertexPath::RotationMemo& VertexPath::WorkOut(RotationMemo& home, std::uint32_t bits, EndOfPathInstruction end,
+                                                    const Location& at) const {
     const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
     glm::vec3* point;
     RotationMemo& slot = SlotToFill(home, point);
@@ -244,16 +240,16 @@ const VertexPath::RotationMemo& VertexPath::RotationAt(float distance, EndOfPath
 
 const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
     std::uint32_t bits;
-    MemoSlot(distance, end, bits);
+    RotationMemo& home = MemoSlot(distance, end, bits);
     if (const RotationMemo* spare = FindSpare(bits, end)) return *spare;
-    return RotationAt(distance, end, Locate(distance, end));
+    return WorkOut(home, bits, end, Locate(distance, end));
 }
 
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                                glm::quat& rotation, glm::quat& normalized) const {
     std::uint32_t bits;
-    const RotationMemo& slot = MemoSlot(distance, end, bits);
-    const RotationMemo* found = slot.hasPoint && slot.Answers(bits, end) ? &slot : FindSpare(bits, end);
+    RotationMemo& home = MemoSlot(distance, end, bits);
+    const RotationMemo* found = home.Answers(bits, end) ? &home : FindSpare(bits, end);
     if (found != nullptr && found->hasPoint) {
         point = pointMemo[found - rotationMemo];
         rotation = found->rotation;
@@ -262,7 +258,7 @@ void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruct
     }
     const Location at = Locate(distance, end);
     point = glm::mix(vertices[at.from], vertices[at.to], at.t);
-    const RotationMemo& r = RotationAt(distance, end, at);
+    const RotationMemo& r = found != nullptr ? *found : WorkOut(home, bits, end, at);
     rotation = r.rotation;
     normalized = r.normalized;
 }
@@ -375,10 +371,10 @@ int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4],
 #endif
 
 void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathInstruction end) const {
+#if defined(__SSE2__)
     // Zero marks entries no call wrote; the count skips it when it wraps.
     if (++memoBatch == 0) ++memoBatch;
     const std::uint32_t batch = memoBatch;
-#if defined(__SSE2__)
     constexpr std::size_t kLanes = 4;
     for (std::size_t first = 0; first < distances.size(); first += kLanes) {
         alignas(16) float lane[8][kLanes];
@@ -429,8 +425,8 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
     }
 #else
     // No SIMD lanes: asking for each in turn still leaves them remembered.
-    (void)batch;
-    for (const float d : distances) RotationNotRemembered(d, end);
+    for (const float d : distances)
+        if (!RemembersRotation(d, end)) RotationNotRemembered(d, end);
 #endif
 }
 

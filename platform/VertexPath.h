@@ -110,8 +110,10 @@ private:
     };
     Location Locate(float distance, EndOfPathInstruction end) const;
     glm::vec3 DirectionAt(const Location& at) const;
-    // The memo's answer for (distance, end), else LookRotation of the direction at `at`.
-    const RotationMemo& RotationAt(float distance, EndOfPathInstruction end, const Location& at) const;
+    // LookRotation of the direction at `at`, remembered for (bits, end) whose home slot is `home`;
+    // for a question the memo does not answer.
+    const RotationMemo& WorkOut(RotationMemo& home, std::uint32_t bits, EndOfPathInstruction end,
+                                const Location& at) const;
     RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
         std::memcpy(&bits, &distance, sizeof bits);
         // Fibonacci hashing: motors ride a fixed spacing apart, so their distances share most low
@@ -119,6 +121,7 @@ private:
         const std::uint32_t key = bits ^ (static_cast<std::uint32_t>(end) << 29);
         return rotationMemo[(key * 0x9E3779B1u) >> (32 - kRotationMemoBits)];
     }
+    // For a question whose home slot does not answer: a spare's answer, or a fresh one.
     const RotationMemo& RotationNotRemembered(float distance, EndOfPathInstruction end) const;
     // The entry answering (bits, end) outside its home slot, in the spare slots, or nullptr.
     const RotationMemo* FindSpare(std::uint32_t bits, EndOfPathInstruction end) const;

@@ -783,11 +783,8 @@ void World::RunList(std::vector<Component*>& list) {
   const std::size_t n = list.size();
   // One depth count around the whole walk instead of one per hook: between two hooks no game code
   // runs, so nothing can tell, and inside each hook the depth is what SafeCall would have made it.
-  struct Depth {
-    int& depth;
-    explicit Depth(int& d) : depth(d) { ++depth; }
-    ~Depth() { --depth; }
-  } inCalls(callDepth);
+  const CallDepth inCalls(callDepth);
+  constexpr const char* kWhat = Bit == detail::kHookUpdate ? "Update" : Bit == detail::kHookFixed ? "FixedUpdate" : "LateUpdate";
   for (std::size_t i = 0; i < n; ++i) {
     // A hook may have grown the list and moved it.
     Component* const* items = list.data();
@@ -806,19 +803,14 @@ void World::RunList(std::vector<Component*>& list) {
     }
     Component* c = items[i];
     if (!c || !c->ticking) continue;
-    try {
+    CallCatching(kWhat, c, [c] {
       if constexpr (Bit == detail::kHookUpdate)
         c->Update();
       else if constexpr (Bit == detail::kHookFixed)
         c->FixedUpdate();
       else
         c->LateUpdate();
-    } catch (const std::exception& e) {
-      ReportFailure(Bit == detail::kHookUpdate ? "Update" : Bit == detail::kHookFixed ? "FixedUpdate" : "LateUpdate", c, e);
-    } catch (...) {
-      ReportFailure(Bit == detail::kHookUpdate ? "Update" : Bit == detail::kHookFixed ? "FixedUpdate" : "LateUpdate", c,
-                    std::runtime_error("an exception not derived from std::exception"));
-    }
+    });
   }
 }
 
@@ -860,9 +852,8 @@ void World::Step(float dt) {
   RunSystems(Phase::Tweens);
   RunList<detail::kHookLate>(lateList);
 
-  // The usual frame destroys nothing: tested here, without the calls.
-  if (!pendingDestroys.empty() && !(nextDestroyAt > time.time + kTimeSlack)) FlushDestroys();
-  if (listsDirty) CompactLists();
+  FlushDestroys();
+  CompactLists();
   if (pendingScene >= 0) DoSceneLoad();
 }
 

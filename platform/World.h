@@ -212,6 +212,15 @@ class World {
   // One hook (detail::kHookUpdate, kHookFixed or kHookLate) of every component in the list.
   template <std::uint8_t Bit>
   void RunList(std::vector<Component*>& list);
+  // callDepth raised for the lifetime of the guard.
+  struct CallDepth {
+    int& depth;
+    explicit CallDepth(int& d) : depth(d) { ++depth; }
+    ~CallDepth() { --depth; }
+  };
+  // SafeCall without the depth count, for a caller that holds a CallDepth around many calls.
+  template <class F>
+  void CallCatching(const char* what, const Object* where, F&& fn);
   void RunRoutines();
   void RunInvokes();
   void RunSystems(Phase phase);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -175,11 +176,12 @@ T* World::FindSystem() const {
 
 template <class F>
 void World::SafeCall(const char* what, const Object* where, F&& fn) {
-  struct Depth {
-    int& depth;
-    explicit Depth(int& d) : depth(d) { ++depth; }
-    ~Depth() { --depth; }
-  } inCall(callDepth);
+  const CallDepth inCall(callDepth);
+  CallCatching(what, where, std::forward<F>(fn));
+}
+
+template <class F>
+void World::CallCatching(const char* what, const Object* where, F&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
