@@ -167,61 +167,76 @@ class Run {
   }
 
  private:
-  // The interactive loop: each frame polls the window's events (they queue input and pause or
-  // resume the world), steps the game by the real time since the last frame, draws and shows it.
+  // The interactive loop: the desktop calls PlayFrame until it says the run is over; a browser
+  // calls it once per display frame instead (the page owns the loop there).
   // Closing the window, `quit` in the game or --seconds of game time end it.
   int WindowLoop() {
 #if defined(COURIER_HAS_WINDOW)
     engine::GlfwBackend& backend = *frontEnd.backend;
-    engine::Renderer& renderer = *frontEnd.renderer;
     backend.Attach(world.get());
-    const double started = backend.Time();
-    std::int64_t frames = 0;
+    clock = FrameClock{backend.Time(), backend.Time(), 0};
     try {
-      RunFrames(backend, renderer, frames);
+      while (PlayFrame()) {
+      }
     } catch (...) {
       // The drawing failed (the GL driver gave up): keep what the player has got before leaving.
       backend.Attach(nullptr);
       world->Quit();
       throw;
     }
-    backend.Attach(nullptr);
-    if (options.seconds) {
-      const double wall = backend.Time() - started;
-      std::cerr << "courier: window: " << frames << " frames in " << wall << " s ("
-                << (wall > 0 ? static_cast<double>(frames) / wall : 0.0) << " frames per second) at "
-                << world->screen.width << "x" << world->screen.height << ", OpenGL " << backend.Description() << "\n";
-    }
-    world->Quit();
-    std::cout.flush();
-    return kExitOk;
+    return EndWindow();
 #else
     throw StartError("this build has no window front end");
 #endif
   }
 
 #if defined(COURIER_HAS_WINDOW)
-  void RunFrames(engine::GlfwBackend& backend, engine::Renderer& renderer, std::int64_t& frames) {
-    double last = backend.Time();
-    while (!backend.ShouldClose() && !world->HasQuit()) {
-      backend.PollEvents();
-      if (backend.IsIconified()) {
-        // Nothing to show; sleep until something happens instead of spinning.
-        backend.WaitEvents(0.25);
-        last = backend.Time();
-        continue;
-      }
-      const glm::ivec2 fb = backend.FramebufferSize();
-      const double now = backend.Time();
-      const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
-      last = now;
-      world->Step(static_cast<float>(dt));
-      renderer.Render(*world, fb.x, fb.y);
-      backend.SwapBuffers();
-      ++frames;
-      if (options.seconds && world->time.time >= *options.seconds) break;
+ public:
+  // One frame of play in real time: the window's events queue their input (or pause and resume
+  // the world), the game steps by the real time since the last frame, and the picture is drawn
+  // and shown. False once the run is over: the window closed, the game quit or --seconds passed.
+  bool PlayFrame() {
+    engine::GlfwBackend& backend = *frontEnd.backend;
+    if (backend.ShouldClose() || world->HasQuit()) return false;
+    backend.PollEvents();
+    if (backend.IsIconified()) {
+      // Nothing to show; sleep until something happens instead of spinning.
+      backend.WaitEvents(0.25);
+      clock.last = backend.Time();
+      return true;
     }
+    const glm::ivec2 fb = backend.FramebufferSize();
+    const double now = backend.Time();
+    const double dt = std::clamp(now - clock.last, 0.0, kMaxFrameSeconds);
+    clock.last = now;
+    world->Step(static_cast<float>(dt));
+    frontEnd.renderer->Render(*world, fb.x, fb.y);
+    backend.SwapBuffers();
+    ++clock.frames;
+    return !(options.seconds && world->time.time >= *options.seconds);
   }
+
+  // After the last frame: the figures --seconds asks for, then quit (the store is flushed).
+  int EndWindow() {
+    engine::GlfwBackend& backend = *frontEnd.backend;
+    backend.Attach(nullptr);
+    if (options.seconds) {
+      const double wall = backend.Time() - clock.started;
+      std::cerr << "courier: window: " << clock.frames << " frames in " << wall << " s ("
+                << (wall > 0 ? static_cast<double>(clock.frames) / wall : 0.0) << " frames per second) at "
+                << world->screen.width << "x" << world->screen.height << ", OpenGL " << backend.Description() << "\n";
+    }
+    world->Quit();
+    std::cout.flush();
+    return kExitOk;
+  }
+
+ private:
+  struct FrameClock {
+    double started = 0, last = 0;  // wall-clock seconds of the backend
+    std::int64_t frames = 0;
+  };
+  FrameClock clock;
 #endif
 
   // Draws the world as it is now into an offscreen image of --size and writes it as a PNG.
