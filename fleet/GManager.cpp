@@ -171,6 +171,8 @@ void GManager::InstantFirstMotor(int level) {
   f.pathCreator = firstPath;
   f.SetEnabled(true);
   moneyCounter->AppOpen();
+  // The scene's label counts against the first path's limit; a later path has its own.
+  RefreshMotorCountLabel();
 }
 
 // --- shared steps ----------------------------------------------------------------------------
@@ -275,6 +277,7 @@ void GManager::MergeMotors() {
   if (!group) return;
   engine::World& world = GetWorld();
   const int level = LevelOf(group->front());
+  const float fleetSpeed = Follower(group->front()).speed;
   const glm::vec3 home = GetTransform().GetPosition();
   for (auto& x : *group) {
     MotorControl& cargo = x->GetComponentChecked<MotorParent>().currentMotor->GetComponentChecked<MotorControl>();
@@ -305,10 +308,10 @@ void GManager::MergeMotors() {
     if (cargo.IsRoutineRunning(cargo.boxToMoneyRoutine)) cargo.StopRoutine(cargo.boxToMoneyRoutine);
     world.Destroy(x, 1.0f);
   }
-  StartRoutine(MergeHelper(level));
+  StartRoutine(MergeHelper(level, fleetSpeed));
 }
 
-engine::Routine GManager::MergeHelper(int level) {
+engine::Routine GManager::MergeHelper(int level, float fleetSpeed) {
   CheckLevel(level + 1, "MergeHelper");
   engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
   const bool wasEmpty = fleet.empty();
@@ -321,6 +324,9 @@ engine::Routine GManager::MergeHelper(int level) {
   merged->Child(level).SetActive(true);
   engine::PathFollower& f = Follower(merged);
   if (wasEmpty) {
+    // The template's distance, but the pace of the motors it replaces: the template's speed would
+    // leave it behind the boost that is still slowing the fleet down.
+    f.speed = fleetSpeed;
     f.pathCreator = PathOf(activePath);
   } else {
     const engine::PathFollower& first = Follower(fleet.front());
@@ -417,6 +423,9 @@ void GManager::SavedMotors() {
   }
   StartRoutine(LevelStartControl(LeadDistance()));
   RefreshMotorCountLabel();
+  // The panel tested the add-motor button against the empty fleet at start-up; a fleet restored
+  // at its limit leaves nothing to add.
+  upgBaseManager->SetUpgradeSystem();
 }
 
 void GManager::InstantOthers(int level) {

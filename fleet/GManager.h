@@ -86,7 +86,9 @@ class GManager : public engine::Component {
   int MergeGroupStart() const;
   // Without a merge group it does nothing (its button is hidden then anyway).
   void MergeMotors();
-  engine::Routine MergeHelper(int level);
+  // Places the merged motor. `fleetSpeed` is the speed the merged motors rode at: a motor merged
+  // out of the whole fleet takes it, so it keeps the convoy's pace (and a running boost's).
+  engine::Routine MergeHelper(int level, float fleetSpeed);
 
   // --- income ---
   void Income();

@@ -2,6 +2,8 @@
 // TutorialControl (the tap hint) and HapticManager.
 #include "fleet/SpeedUp.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "fleet/MoneyCounter.h"
@@ -41,7 +43,10 @@ void SpeedUp::Speeding() {
 engine::Routine SpeedUp::SlowDown() {
   for (int i = 0; i < kSlowSteps; ++i) {
     for (auto& motor : _Motors) {
-      motor->GetComponentChecked<engine::PathFollower>().speed -= kSlowStep;
+      // Never below the base speed: a motor that joined mid-boost at a lower speed (a merge on an
+      // empty fleet, or one from the template) would otherwise be braked past zero into reverse.
+      float& speed = motor->GetComponentChecked<engine::PathFollower>().speed;
+      if (speed > baseSpeed) speed = std::max(speed - kSlowStep, baseSpeed);
       if (i == kLabelStep) {
         moneyCounter->Slowing();
         cnt = false;

@@ -1,5 +1,6 @@
 // SpeedUp: holds the fleet list and runs the tap boost: every motor jumps to baseSpeed + 40 and
-// slows back down over 50 steps; the money-per-second label shows double meanwhile.
+// slows back down over 50 steps, never below baseSpeed; the money-per-second label shows double
+// meanwhile.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

@@ -29,6 +29,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Haptics.h"
+#include "platform/Image.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/PathCreator.h"
 #include "platform/PathFollower.h"
@@ -49,7 +50,8 @@ using testsupport::RunFor;
 constexpr float kRoadRadius = 20.0f;
 
 // The panel's objects without its own start-up, which would look its buttons up and price them;
-// these tests look only at what the fleet switches on and off and writes.
+// these tests look at what the fleet switches on and off and writes, and at the affordability
+// re-test the fleet asks for (the buttons, price backgrounds and labels are there for it).
 class QuietPanel : public UpgradeSystemBaseManager {
  public:
   void Start() override {}
@@ -218,6 +220,7 @@ struct FleetScene {
     const char* hints[] = {"TapTapAdd", "TapTapMerge", "TapTapIncomeAddPath", "TapTapAddPath"};
     List<Ref<GameObject>> slots;
     List<Ref<engine::Text>> prices;
+    List<Ref<engine::Image>> priceBacks;
     for (int k = 0; k < 4; ++k) {
       GameObject& slot = w.CreateObject("Upgrade" + std::to_string(k + 1), &panelObject.GetTransform());
       slot.AddComponent<engine::Button>();
@@ -225,6 +228,7 @@ struct FleetScene {
       engine::Text& price = w.CreateObject("MoneyAmount", &slot.GetTransform()).AddComponent<engine::Text>();
       price.text = "100";
       prices.push_back(Ref<engine::Text>(price));
+      priceBacks.push_back(Ref<engine::Image>(w.CreateObject("MoneyBg", &slot.GetTransform()).AddComponent<engine::Image>()));
       slots.push_back(Ref<GameObject>(slot));
     }
     w.CreateObject("MaxMotor", &slots[0]->GetTransform()).AddComponent<engine::Text>();
@@ -237,6 +241,15 @@ struct FleetScene {
     up.upgrade3MoneyText = prices[2];
     up.upgrade4MoneyText = prices[3];
     up.upgrade1Button = slots[0]->GetComponent<engine::Button>();
+    up.upgrade2Button = slots[1]->GetComponent<engine::Button>();
+    up.upgrade3Button = slots[2]->GetComponent<engine::Button>();
+    up.upgrade4Button = slots[3]->GetComponent<engine::Button>();
+    up.upgrade1MoneyImage = priceBacks[0];
+    up.upgrade2MoneyImage = priceBacks[1];
+    up.upgrade3MoneyImage = priceBacks[2];
+    up.upgrade4MoneyImage = priceBacks[3];
+    up.gman = g;
+    up.spd = speedUp;
     panel = up;
     g.upgBaseManager = up;
 

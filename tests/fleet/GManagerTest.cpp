@@ -147,6 +147,16 @@ TEST(GManagerTest, InstantFirstMotorRidesTheStoredPathFromZeroAtTheTemplateSpeed
   EXPECT_EQ(s.Level(motor), 1);
 }
 
+TEST(GManagerTest, TheFirstMotorIsCountedAgainstTheLimitOfTheStoredPath) {
+  for (const auto& [path, label] : {std::pair{0, "1/5"}, std::pair{1, "1/6"}, std::pair{3, "1/9"}}) {
+    FleetScene s;
+    s.prefs.SetInt("whichPath", path);
+    s.Build();
+    s.gman->InstantFirstMotor(1);
+    EXPECT_EQ(s.MotorCountLabel(), label) << path;
+  }
+}
+
 TEST(GManagerTest, PlacingALevelOutsideOneToFourThrowsAndPlacesNothing) {
   FleetScene s;
   s.Build();
@@ -427,6 +437,29 @@ TEST(GManagerTest, RestoredFleetStandsInSavedOrderThenTakesItsPlacesByLevel) {
   EXPECT_EQ(s.Follower(fleet[2]).distanceTravelled, 45.0f);
   EXPECT_EQ(s.Follower(fleet[1]).distanceTravelled, 30.0f);
   EXPECT_EQ(s.failures.size(), 0u) << s.Failures();
+}
+
+// The panel tested the add-motor button against the empty fleet at start-up; the restore tests it
+// again against the fleet it placed.
+TEST(GManagerTest, ARestoredFleetRetestsTheAddMotorButton) {
+  const struct {
+    int motors;
+    float money;
+    bool interactable;
+  } cases[] = {{5, 5000, false}, {4, 5000, true}, {4, 50, false}};
+  for (const auto& c : cases) {
+    FleetScene s;
+    s.prefs.SetInt("MotorsCount", c.motors);
+    for (int i = 0; i < c.motors; ++i) s.prefs.SetInt("Motor" + std::to_string(i), 1);
+    s.prefs.SetFloat(Key::Money, c.money);
+    s.prefs.SetFloat(Key::Button1_Money, 100);
+    s.Build();
+    s.panel->upgrade1Button->interactable = !c.interactable;
+    s.gman->SavedMotors();
+    EXPECT_EQ(s.panel->upgrade1Button->interactable, c.interactable) << c.motors << " " << c.money;
+    EXPECT_EQ(s.panel->upgrade1MoneyImage->color.w, c.interactable ? 1.0f : UpgradeSystemBaseManager::kDimmedAlpha) << c.motors;
+    EXPECT_EQ(s.failures.size(), 0u) << s.Failures();
+  }
 }
 
 TEST(GManagerTest, DamagedFleetEntriesPlaceNoMotor) {

@@ -2,6 +2,8 @@
 // the speed effect, the tap hint and the haptic on four taps in five.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "FleetFixtures.h"
@@ -112,6 +114,46 @@ TEST(SpeedUpTest, AMotorAddedDuringABoostSlowsDownWithTheRest) {
   RunFor(*s.world, 1.0f);
   EXPECT_NEAR(s.Speed(3), 12.0f, 1e-4f);
   EXPECT_NEAR(s.Speed(0), 12.0f, 1e-4f);
+}
+
+// A new player's first merge takes the whole fleet. Made during a slow-down, the new motor rides
+// at the pace of the motors it replaces (not the template's, here 0) and slows to the base speed
+// with the boost, never past it into reverse.
+TEST(SpeedUpTest, AMergeOfTheWholeFleetDuringABoostKeepsThePaceAndEndsAtTheBaseSpeed) {
+  FleetScene s;
+  s.Build();
+  s.gman->tutCount = 8;
+  s.PlaceFleet({1, 1, 1}, {30, 15, 0});
+  s.speedUp->Speeding();
+  RunFor(*s.world, 0.05f);
+  const float pace = s.Follower(s.Fleet()[0]).speed;
+  s.gman->MergeMotors();
+  ASSERT_EQ(s.Fleet().Count(), 1);
+  const Ref<GameObject> merged = s.Fleet()[0];
+  EXPECT_EQ(s.Follower(merged).speed, pace);
+  for (int f = 0; f < 60; ++f) {
+    s.world->Step(kFrame);
+    EXPECT_GE(s.Follower(merged).speed, 12.0f) << f;
+  }
+  EXPECT_NEAR(s.Follower(merged).speed, 12.0f, 1e-4f);  // up to the rounding of the 0.8 steps
+  EXPECT_EQ(s.Level(merged), 2);
+}
+
+// The slow-down brakes a motor down to the base speed and no further; one already at or below it
+// is left as it is.
+TEST(SpeedUpTest, TheSlowDownNeverTakesAMotorBelowTheBaseSpeed) {
+  for (const float joined : {12.0f, 5.0f, 20.0f}) {
+    BoostScene s;
+    s.speedUp->Speeding();
+    RunFor(*s.world, 0.2f);
+    s.Follower(s.Fleet()[2]).speed = joined;
+    for (int f = 0; f < 60; ++f) {
+      s.world->Step(kFrame);
+      EXPECT_GE(s.Speed(2), std::min(joined, 12.0f)) << joined << " " << f;
+    }
+    EXPECT_NEAR(s.Speed(2), std::min(joined, 12.0f) == 5.0f ? 5.0f : 12.0f, 1e-4f) << joined;
+    EXPECT_NEAR(s.Speed(0), 12.0f, 1e-4f);
+  }
 }
 
 TEST(SpeedUpTest, DoublingIsDisplayOnlyAndIncomeOrMergeRearmIt) {

@@ -13,6 +13,7 @@
 #include "fleet/MoneyCounter.h"
 #include "fleet/SpeedUp.h"
 #include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/PathCreator.h"
 #include "platform/PathFollower.h"
@@ -63,12 +64,24 @@ struct CourierScene {
       w.CreateObject("Label", &mps.GetTransform()).AddComponent<engine::Text>();
       MoneyCounter& moneyCounter = mps.AddComponent<MoneyCounter>();
 
-      // Only what the motor-count label needs; the panel's own start-up finds no slots.
+      // Only what the motor-count label and the restore's affordability re-test need; the panel's
+      // own start-up finds no slots.
       UpgradeSystemBaseManager& panel = w.CreateObject("Panel").AddComponent<UpgradeSystemBaseManager>();
       GameObject& addMotor = w.CreateObject("AddMotor");
       panel.upgrade1Button = addMotor.AddComponent<engine::Button>();
       motorCount = &w.CreateObject("MaxMotor", &addMotor.GetTransform()).AddComponent<engine::Text>();
       panel.upgrade2GameObject = w.CreateObject("Merge");
+      panel.upgrade2Button = panel.upgrade2GameObject->AddComponent<engine::Button>();
+      panel.upgrade3Button = w.CreateObject("Income").AddComponent<engine::Button>();
+      panel.upgrade4Button = w.CreateObject("AddPath").AddComponent<engine::Button>();
+      for (auto [image, price] : {std::pair{&panel.upgrade1MoneyImage, &panel.upgrade1MoneyText},
+                                  std::pair{&panel.upgrade2MoneyImage, &panel.upgrade2MoneyText},
+                                  std::pair{&panel.upgrade3MoneyImage, &panel.upgrade3MoneyText},
+                                  std::pair{&panel.upgrade4MoneyImage, &panel.upgrade4MoneyText}}) {
+        GameObject& back = w.CreateObject("MoneyBg");
+        *image = back.AddComponent<engine::Image>();
+        *price = back.AddComponent<engine::Text>();
+      }
 
       GameObject& fleet = w.CreateObject("Fleet");
       gman = &fleet.AddComponent<GManager>();
@@ -117,13 +130,13 @@ TEST(UIManagerStartTest, TheStartTapRestoresOrCreatesTheFleetRunsTheTutorialAndS
     std::optional<int> tutorialStep;
     std::vector<int> fleet;
     bool hintShown;
-    std::string motorCountLabel;  // written only by the restore
+    std::string motorCountLabel;
   };
   const std::vector<Case> cases = {
-      {"first launch", {}, std::nullopt, {1}, true, ""},
+      {"first launch", {}, std::nullopt, {1}, true, "1/7"},
       {"saved fleet, tutorial done", {2, 3}, 8, {2, 3}, false, "2/7"},
       {"saved fleet, tutorial at the speed hint", {1}, 0, {1}, true, "1/7"},
-      {"no saved fleet, tutorial past its end", {}, 9, {1}, false, ""},
+      {"no saved fleet, tutorial past its end", {}, 9, {1}, false, "1/7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
