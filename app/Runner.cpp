@@ -21,6 +21,7 @@
 #include "platform/Haptics.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/RectTransform.h"
+#include "platform/ScreenFit.h"
 #include "platform/SqlitePrefs.h"
 #include "platform/StateDump.h"
 #include "platform/UiSystem.h"
@@ -135,7 +136,9 @@ class Run {
     OpenServices();
     engine::WorldConfig config;
     config.seed = options.seed;
-    config.screen = {options.width, options.height};
+    // The game is portrait: a landscape --size holds it as a centred column (ScreenFit).
+    const engine::ScreenFit fit = engine::FitPortrait(options.width, options.height);
+    config.screen = {fit.width, fit.height};
     config.prefs = prefs.get();
     config.haptics = &haptics;
     config.analytics = tee ? static_cast<engine::AnalyticsSink*>(tee.get()) : &recording;
@@ -206,6 +209,7 @@ class Run {
       return true;
     }
     const glm::ivec2 fb = backend.FramebufferSize();
+    FitScreenTo(fb.x, fb.y);
     const double now = backend.Time();
     const double dt = std::clamp(now - clock.last, 0.0, kMaxFrameSeconds);
     clock.last = now;
@@ -222,9 +226,11 @@ class Run {
     backend.Attach(nullptr);
     if (options.seconds) {
       const double wall = backend.Time() - clock.started;
+      const glm::ivec2 fb = backend.FramebufferSize();
       std::cerr << "courier: window: " << clock.frames << " frames in " << wall << " s ("
-                << (wall > 0 ? static_cast<double>(clock.frames) / wall : 0.0) << " frames per second) at "
-                << world->screen.width << "x" << world->screen.height << ", OpenGL " << backend.Description() << "\n";
+                << (wall > 0 ? static_cast<double>(clock.frames) / wall : 0.0) << " frames per second) at " << fb.x
+                << "x" << fb.y << " framebuffer pixels (game screen " << world->screen.width << "x"
+                << world->screen.height << "), OpenGL " << backend.Description() << "\n";
     }
     world->Quit();
     std::cout.flush();
@@ -238,6 +244,14 @@ class Run {
   };
   FrameClock clock;
 #endif
+
+  // The game's screen follows the window's framebuffer: the overlay is laid out for the pixels the
+  // player sees (a landscape window shows the portrait column between bars).
+  void FitScreenTo(int width, int height) {
+    const engine::ScreenFit fit = engine::FitPortrait(width, height);
+    world->screen = {fit.width, fit.height};
+    world->GetSystem<engine::UiSystem>().SetSafeArea(fit.safe);
+  }
 
   // Draws the world as it is now into an offscreen image of --size and writes it as a PNG.
   void TakeScreenshot(const std::string& path) {

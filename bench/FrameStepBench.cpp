@@ -381,8 +381,9 @@ void RegisterAll() {
 
 }  // namespace
 
-// In CourierBench.cpp.
+// In CourierBench.cpp and RenderBench.cpp.
 void RegisterCourierBenchmarks(int fixedIterations);
+void RegisterRenderBenchmarks();
 
 int main(int argc, char** argv) {
   // Our one flag is taken out before the library sees the rest.
@@ -403,6 +404,7 @@ int main(int argc, char** argv) {
   argv[argc] = nullptr;
   RegisterAll();
   RegisterCourierBenchmarks(fixedIterations);
+  RegisterRenderBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -38,12 +38,23 @@ bool IsScreenCanvasRoot(const GameObject& o) {
   return true;
 }
 
+// A rect of screen pixels expressed in t's local units.
+Rect PixelsIn(const Transform& t, Rect pixels) {
+  const glm::vec3 a = t.InverseTransformPoint({pixels.x, pixels.y, 0.0f});
+  const glm::vec3 b = t.InverseTransformPoint({pixels.XMax(), pixels.YMax(), 0.0f});
+  return Normalised({a.x, a.y, b.x - a.x, b.y - a.y});
+}
+
 // The whole screen expressed in t's local units.
 Rect ScreenIn(const Transform& t) {
   const ScreenState& s = t.GetWorld().screen;
-  const glm::vec3 a = t.InverseTransformPoint({0.0f, 0.0f, 0.0f});
-  const glm::vec3 b = t.InverseTransformPoint({static_cast<float>(s.width), static_cast<float>(s.height), 0.0f});
-  return Normalised({a.x, a.y, b.x - a.x, b.y - a.y});
+  return PixelsIn(t, {0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height)});
+}
+
+// The safe part of the screen expressed in t's local units.
+Rect SafeIn(const Transform& t) {
+  const UiSystem* ui = t.GetWorld().FindSystem<UiSystem>();
+  return ui ? PixelsIn(t, ui->SafeRect()) : ScreenIn(t);
 }
 
 // A rect in the parent's local units, seen from the child's local units (rotation ignored).
@@ -79,6 +90,13 @@ Rect RectTransform::ChildAreaOf(const Transform& t) {
   return ScreenIn(t);
 }
 
+Rect RectTransform::ParentArea() const {
+  const Transform* p = GetTransform().GetParent();
+  if (!p) return ScreenIn(GetTransform());
+  if (!ignoreSafeArea && IsScreenCanvasRoot(p->GetGameObject())) return SafeIn(*p);
+  return ChildAreaOf(*p);
+}
+
 glm::vec2 RectTransform::SizeWithin(glm::vec2 parentSize) const {
   return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
@@ -88,11 +106,9 @@ glm::vec2 RectTransform::GetSize() const {
   if (IsCanvasRoot()) return ScreenIn(t).Size();
   // Point anchors do not depend on the parent; skip the walk up the hierarchy for them.
   if (anchorMin == anchorMax) return sizeDelta;
-  const Transform* p = t.GetParent();
-  const glm::vec2 parentSize = p ? ChildAreaOf(*p).Size()
-                                 : glm::vec2(static_cast<float>(GetWorld().screen.width),
-                                             static_cast<float>(GetWorld().screen.height));
-  return SizeWithin(parentSize);
+  if (!t.GetParent())
+    return SizeWithin({static_cast<float>(GetWorld().screen.width), static_cast<float>(GetWorld().screen.height)});
+  return SizeWithin(ParentArea().Size());
 }
 
 Rect RectTransform::GetLocalRect() const {

@@ -42,6 +42,10 @@ class RectTransform final : public Component {
   // When false, layout leaves this object's position alone (code places it); its children are
   // still laid out within its rect.
   bool driven = true;
+  // Children of a screen-space canvas are laid out inside the screen's safe area (clear of
+  // notches, see UiSystem::SetSafeArea); a backdrop that must cover the whole screen (a dimming
+  // layer, a tap area) sets this. Only read on direct children of a screen-space canvas.
+  bool ignoreSafeArea = false;
 
   // Unscaled size: parent size × (anchorMax − anchorMin) + sizeDelta on each axis.
   glm::vec2 GetSize() const;
@@ -63,6 +67,9 @@ class RectTransform final : public Component {
 
   // The rect that children of `t` are laid out in, in t's local units.
   static Rect ChildAreaOf(const Transform& t);
+  // The rect this object is laid out in, in its parent's local units: the parent's child area, or
+  // for a direct child of a screen-space canvas the safe part of the screen (unless ignoreSafeArea).
+  Rect ParentArea() const;
 
   void Awake() override;
   void Dump(nlohmann::json& out) const override;

@@ -1,5 +1,7 @@
 // Text: a text label on an overlay (or world-space) canvas. Data for the renderer; the label is
-// drawn inside the object's RectTransform rect with the given alignment.
+// drawn inside the object's RectTransform rect with the given alignment, at fontSize (scaled with
+// its canvas) or smaller: a text that does not fit its rect shrinks until it does, so it never
+// spills into a neighbour. It breaks lines only at '\n', unless `wrap` lets long text wrap words.
 #pragma once
 
 #include <string>
@@ -26,6 +28,7 @@ class Text final : public Component {
   float fontSize = 36;
   Color color = colors::White;
   TextAlignment alignment = TextAlignment::MiddleCenter;
+  bool wrap = false;
 
   void Dump(nlohmann::json& out) const override;
 };

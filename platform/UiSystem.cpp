@@ -6,6 +6,7 @@
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasGroup.h"
+#include "platform/CanvasScaler.h"
 #include "platform/GameObject.h"
 
 namespace engine {
@@ -89,24 +90,56 @@ Button* UiSystem::ButtonAt(glm::vec2 p) {
   return nullptr;
 }
 
+void UiSystem::SetSafeArea(Insets insets) {
+  insets.left = std::max(insets.left, 0.0f);
+  insets.right = std::max(insets.right, 0.0f);
+  insets.top = std::max(insets.top, 0.0f);
+  insets.bottom = std::max(insets.bottom, 0.0f);
+  safeArea = insets;
+}
+
+Rect UiSystem::SafeRect() const {
+  const World& w = TheWorld();
+  const float width = static_cast<float>(w.screen.width), height = static_cast<float>(w.screen.height);
+  // Insets wider than the screen leave an empty rect in the middle rather than a negative one.
+  const float left = std::min(safeArea.left, width), bottom = std::min(safeArea.bottom, height);
+  return {left, bottom, std::max(0.0f, width - left - safeArea.right),
+          std::max(0.0f, height - bottom - safeArea.top)};
+}
+
 void UiSystem::LayoutIfNeeded() {
   const World& w = TheWorld();
-  if (newRects || w.screen.width != laidOutWidth || w.screen.height != laidOutHeight) ForceLayout();
+  if (newRects || w.screen.width != laidOutWidth || w.screen.height != laidOutHeight || !(safeArea == laidOutSafeArea))
+    ForceLayout();
 }
 
 void UiSystem::ForceLayout() {
   World& w = TheWorld();
   laidOutWidth = w.screen.width;
   laidOutHeight = w.screen.height;
+  laidOutSafeArea = safeArea;
   newRects = false;
   ++layoutCount;
   // Inactive and disabled canvases too: a panel shown later must already stand in its place.
   for (Canvas* c : w.FindObjectsOfType<Canvas>(true)) {
     Transform& t = c->GetTransform();
-    if (c->worldSpace || HasCanvasAncestor(t)) continue;
+    if (HasCanvasAncestor(t)) continue;
     if (RectTransform* rt = c->GetGameObject().GetComponent<RectTransform>()) rt->laidOut = true;
+    if (!c->worldSpace) {
+      // The scale goes on the canvas object itself, so its children's rects, positions and font
+      // sizes are all in reference units and come out in screen pixels.
+      if (const CanvasScaler* scaler = c->GetGameObject().GetComponent<CanvasScaler>()) {
+        const float k = scaler->ScaleFor(static_cast<float>(w.screen.width), static_cast<float>(w.screen.height));
+        t.SetLocalScale({k, k, 1.0f});
+      }
+    }
+    // A world-space canvas lays its children out in its own rect, as a screen-space one does in
+    // the screen; a sign's title, bar and price then stand in their places around its pivot.
     const Rect area = RectTransform::ChildAreaOf(t);
-    for (Transform* child : t.Children()) LayoutSubtree(*child, area);
+    for (Transform* child : t.Children()) {
+      const RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>();
+      LayoutSubtree(*child, rt && !c->worldSpace ? rt->ParentArea() : area);
+    }
   }
 }
 

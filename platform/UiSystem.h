@@ -1,6 +1,8 @@
-// UiSystem: lays out the screen-space overlay and turns pointer presses and releases into button
-// clicks, in the Input phase (before Update). It does not consume the pointer: game code still
-// sees every press. One per world, made by the first Canvas or RectTransform that wakes.
+// UiSystem: lays out the overlay (screen-space canvases scaled by their CanvasScaler and kept
+// inside the screen's safe area; world-space canvases in their own rect) and turns pointer presses
+// and releases into button clicks, in the Input phase (before Update). It does not consume the
+// pointer: game code still sees every press. One per world, made by the first Canvas or
+// RectTransform that wakes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "platform/Button.h"
 #include "platform/RectTransform.h"
 #include "platform/Ref.h"
+#include "platform/ScreenFit.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -37,12 +40,22 @@ class UiSystem : public System {
   std::vector<GameObject*> DrawOrder();
   // Canvases (enabled, active, outermost) of the given kind in draw order.
   std::vector<Canvas*> Canvases(bool worldSpace);
-  // Lays out every RectTransform of every screen-space canvas now, inactive ones included, top-down.
-  // Objects that code placed by position go back to their laid-out place.
+  // Lays out every RectTransform of every canvas now, inactive ones included, top-down: screen-space
+  // canvases get their CanvasScaler's scale first. Objects that code placed by position go back to
+  // their laid-out place.
   void ForceLayout();
-  // ForceLayout, but only when the screen size changed or a new RectTransform appeared since the
-  // last layout (what every frame does); safe to call at any time without undoing code placement.
+  // ForceLayout, but only when the screen size or safe area changed or a new RectTransform appeared
+  // since the last layout (what every frame does); safe to call at any time without undoing code
+  // placement.
   void LayoutIfNeeded();
+
+  // The screen's edges that overlays keep clear of (a phone's notch and home bar), in pixels of the
+  // world's screen; the front end passes them (ScreenFit gives them for the game's column). Changing
+  // them lays the overlay out again at the next frame.
+  void SetSafeArea(Insets insets);
+  Insets SafeArea() const { return safeArea; }
+  // The safe part of the world's screen, pixels from the bottom-left corner.
+  Rect SafeRect() const;
 
   static bool IsClickable(const Button& button);
   // The button the current press started on (nullptr when none or destroyed since).
@@ -62,6 +75,7 @@ class UiSystem : public System {
   World* world = nullptr;
   Ref<Button> pressed;
   int laidOutWidth = -1, laidOutHeight = -1;
+  Insets safeArea, laidOutSafeArea;
   bool newRects = false;
   int layoutCount = 0;
 };

@@ -292,20 +292,21 @@ void BuildUpgradeButton(World& w, GameObject& panel, int n, int column, int begi
 
 Overlay BuildOverlay(World& w) {
   Overlay o;
-  GameObject& canvas = w.CreateObject("Canvas");
-  canvas.AddComponent<engine::RectTransform>();
-  canvas.AddComponent<engine::Canvas>();
+  GameObject& canvas = OverlayCanvas(w);
   canvas.AddComponent<UIManager>().isCpiVideo = false;
   o.canvas = canvas;
 
   // The play area: a tap anywhere not covered by a button boosts the fleet.
-  GameObject& tap = Ui(w, "TapArea", canvas, kStretch, {0, 0}, {0, 0});
+  GameObject& tap = Backdrop(w, "TapArea", canvas);
   tap.AddComponent<engine::Image>().color = engine::colors::Clear;
   o.tapButton = tap.AddComponent<engine::Button>();
   o.tapArea = tap;
 
   // Day shading over the world; night hides it.
-  Picture(w, "ShadowUI", canvas, kStretch, {0, 0}, {0, 0}, "Vignette", {0, 0, 0, 0.18f});
+  Picture(w, "ShadowUI", canvas, kStretch, {0, 0}, {0, 0}, "Vignette", {0, 0, 0, 0.18f})
+      .GetGameObject()
+      .GetComponent<engine::RectTransform>()
+      ->ignoreSafeArea = true;
 
   // The wallet, top left: coin (its arrival animation) and amount.
   GameObject& wallet = Ui(w, "Money", canvas, {{0, 1}, {0.38f, 1}, {0, 1}}, {36, -36}, {-36, 110});

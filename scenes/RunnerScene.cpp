@@ -278,9 +278,7 @@ void BuildCamera(World& w, Ref<engine::Transform> player) {
 // ============================================================================================
 
 void BuildOverlay(World& w) {
-  GameObject& canvas = w.CreateObject("Canvas");
-  canvas.AddComponent<engine::RectTransform>();
-  canvas.AddComponent<engine::Canvas>();
+  GameObject& canvas = OverlayCanvas(w);
   canvas.AddComponent<RunnerUIManager>().isCpiVideo = false;
 
   // The wallet, top left: coin (its arrival animation) and amount.

@@ -1,6 +1,9 @@
 // SceneKit: the shared scene builders.
 #include "scenes/SceneKit.h"
 
+#include "platform/Canvas.h"
+#include "platform/CanvasScaler.h"
+
 namespace scenes::kit {
 
 engine::GameObject& Node(engine::World& w, const std::string& name, engine::GameObject* parent, glm::vec3 localPosition,
@@ -41,6 +44,20 @@ engine::GameObject& Ui(engine::World& w, const std::string& name, engine::GameOb
   return o;
 }
 
+engine::GameObject& OverlayCanvas(engine::World& w, const std::string& name) {
+  engine::GameObject& canvas = w.CreateObject(name);
+  canvas.AddComponent<engine::RectTransform>();
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::CanvasScaler>();
+  return canvas;
+}
+
+engine::GameObject& Backdrop(engine::World& w, const std::string& name, engine::GameObject& canvas) {
+  engine::GameObject& o = Ui(w, name, canvas, kStretch, {0, 0}, {0, 0});
+  o.GetComponent<engine::RectTransform>()->ignoreSafeArea = true;
+  return o;
+}
+
 engine::Text& Label(engine::World& w, const std::string& name, engine::GameObject& parent, Anchor a, glm::vec2 position,
                     glm::vec2 size, const std::string& text, float fontSize, engine::TextAlignment alignment) {
   auto& label = Ui(w, name, parent, a, position, size).AddComponent<engine::Text>();
@@ -67,7 +84,7 @@ engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canva
   } ends[] = {{"FullscreenFail", "TRY AGAIN", "RetryButton", "RETRY"},
               {"FullscreenSuccess", "WELL DONE!", "ContinueButton", "CONTINUE"}};
   for (const auto& e : ends) {
-    engine::GameObject& p = Ui(w, e.panel, canvas, kStretch, {0, 0}, {0, 0});
+    engine::GameObject& p = Backdrop(w, e.panel, canvas);
     p.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
     Label(w, "Title", p, kWideCentre, {0, 220}, {0, 140}, e.title, 90);
     engine::GameObject& b = Ui(w, e.button, p, kCentre, {0, -160}, {520, 170});
@@ -76,7 +93,7 @@ engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canva
     Label(w, "Text", b, kStretch, {0, 0}, {0, 0}, e.caption, 66);
     p.SetActive(false);
   }
-  engine::GameObject& start = Ui(w, "FullscreenButton", canvas, kStretch, {0, 0}, {0, 0});
+  engine::GameObject& start = Backdrop(w, "FullscreenButton", canvas);
   start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
   start.AddComponent<engine::Button>();
   Label(w, "TapToStart", start, kWideCentre, {0, 220}, {0, 140}, "TAP TO START", 70);

@@ -39,6 +39,13 @@ inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
 // Across the middle of the screen with a margin, so wide labels shrink with narrower screens.
 inline constexpr Anchor kWideCentre{{0.08f, 0.5f}, {0.92f, 0.5f}, {0.5f, 0.5f}};
 
+// The screen-space canvas of a scene's overlay, designed for a 1080x1920 phone screen and scaled
+// to every other (CanvasScaler); its direct children keep inside the safe area unless they are
+// backdrops (Backdrop below).
+engine::GameObject& OverlayCanvas(engine::World& w, const std::string& name = "Canvas");
+// A full-screen layer under the canvas (a tap area, a dimming layer): it covers the notch too.
+engine::GameObject& Backdrop(engine::World& w, const std::string& name, engine::GameObject& canvas);
+
 // An overlay rectangle under `parent`.
 engine::GameObject& Ui(engine::World& w, const std::string& name, engine::GameObject& parent, Anchor a,
                        glm::vec2 position, glm::vec2 size);

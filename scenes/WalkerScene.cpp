@@ -162,9 +162,7 @@ Templates BuildTemplates(World& w) {
 // ============================================================================================
 
 void BuildOverlay(World& w) {
-  GameObject& canvas = w.CreateObject("Canvas");
-  canvas.AddComponent<engine::RectTransform>();
-  canvas.AddComponent<engine::Canvas>();
+  GameObject& canvas = OverlayCanvas(w);
   canvas.AddComponent<UIManager>();
   // After the UI manager on the same object, so it starts after it and can take the button over.
   canvas.AddComponent<WalkerStartButton>();

@@ -193,10 +193,63 @@ std::vector<std::u32string> Font::WrapLines(std::string_view utf8, float size, f
   return lines;
 }
 
-std::vector<Font::Quad> Font::Layout(std::string_view utf8, float size, const Rect& rect, TextAlignment alignment) const {
+float Font::FitSize(std::string_view utf8, float size, const Rect& rect, bool wrap) const {
+  if (utf8.empty() || !(size > 0) || !(rect.width > 0) || !(rect.height > 0)) return size;
+  auto fits = [&](float s) {
+    const std::vector<std::u32string> lines = WrapLines(utf8, s, wrap ? rect.width : 0);
+    const float lh = LineHeight(s);
+    if (lh * static_cast<float>(lines.size()) - (lh - s) > rect.height + 0.01f) return false;
+    for (const std::u32string& line : lines)
+      if (LineWidth(line, s) > rect.width + 0.01f) return false;
+    return true;
+  };
+  if (fits(size)) return size;
+  // Without wrapping, width and height are both proportional to the size: solve for it directly.
+  float s = size;
+  if (!wrap) {
+    const std::vector<std::u32string> lines = WrapLines(utf8, 1.0f, 0);
+    float widest = 0;
+    for (const std::u32string& line : lines) widest = std::max(widest, LineWidth(line, 1.0f));
+    const float block = LineHeight(1.0f) * static_cast<float>(lines.size()) - (LineHeight(1.0f) - 1.0f);
+    if (widest > 0) s = std::min(s, rect.width / widest);
+    if (block > 0) s = std::min(s, rect.height / block);
+    s *= 0.999f;  // rounding of the products above must not tip it over
+    if (fits(s)) return s;
+  }
+  // Wrapped text changes its lines as it shrinks: step down until it fits.
+  while (s > 1.0f && !fits(s)) s *= 0.95f;
+  return s;
+}
+
+Rect Font::Measure(std::string_view utf8, float size, const Rect& rect, TextAlignment alignment, bool wrap) const {
+  const std::vector<std::u32string> lines = WrapLines(utf8, size, wrap ? rect.width : 0);
+  float widest = 0;
+  for (const std::u32string& line : lines) widest = std::max(widest, LineWidth(line, size));
+  const float lh = LineHeight(size);
+  const float block = lh * static_cast<float>(lines.size()) - (lh - size);
+  const int a = static_cast<int>(alignment);
+  const int row = a / 3, column = a % 3;
+  float top = rect.YMax();
+  if (row == 1) top = rect.y + (rect.height + block) * 0.5f;
+  if (row == 2) top = rect.y + block;
+  float left = rect.x;
+  if (column == 1) left = rect.x + (rect.width - widest) * 0.5f;
+  if (column == 2) left = rect.XMax() - widest;
+  return {left, top - block, widest, block};
+}
+
+Font::Fitted Font::Fit(const Text& text, const Rect& rect, float scale) const {
+  Fitted f;
+  f.size = FitSize(text.text, text.fontSize * scale, rect, text.wrap);
+  f.box = Measure(text.text, f.size, rect, text.alignment, text.wrap);
+  return f;
+}
+
+std::vector<Font::Quad> Font::Layout(std::string_view utf8, float size, const Rect& rect, TextAlignment alignment,
+                                     bool wrap) const {
   std::vector<Quad> quads;
   if (utf8.empty() || !(size > 0)) return quads;
-  const std::vector<std::u32string> lines = WrapLines(utf8, size, rect.width);
+  const std::vector<std::u32string> lines = WrapLines(utf8, size, wrap ? rect.width : 0);
   const float k = size / kBakeSize;
   const float lh = LineHeight(size);
   // The block is the lines' advance, less the gap under the last one, so one line centres on its

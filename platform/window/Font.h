@@ -62,10 +62,25 @@ class Font {
   float LineWidth(std::u32string_view line, float size) const;
 
   // Lays `utf8` out `size` pixels high inside `rect` (pixels, y up): explicit line breaks, words
-  // wrapped to the rect's width, each line aligned as asked. Text may overflow the rect.
-  std::vector<Quad> Layout(std::string_view utf8, float size, const Rect& rect, TextAlignment alignment) const;
-  // The lines Layout would draw (after wrapping).
+  // wrapped to the rect's width when `wrap`, each line aligned as asked. Text may overflow the rect
+  // (FitSize gives the size at which it does not).
+  std::vector<Quad> Layout(std::string_view utf8, float size, const Rect& rect, TextAlignment alignment,
+                           bool wrap = true) const;
+  // The lines Layout would draw (wrapped to maxWidth when it is above 0).
   std::vector<std::u32string> WrapLines(std::string_view utf8, float size, float maxWidth) const;
+  // The largest size up to `size` at which the text fits `rect`: every line within its width, the
+  // lines within its height. A rect without width or height leaves `size` as it is.
+  float FitSize(std::string_view utf8, float size, const Rect& rect, bool wrap) const;
+  // The box that Layout fills: the widest line's advance by the lines' ascender-to-descender block,
+  // placed in `rect` by the alignment.
+  Rect Measure(std::string_view utf8, float size, const Rect& rect, TextAlignment alignment, bool wrap) const;
+  // How a Text is drawn in its rect: the fitted size and the box it covers. `scale` is the lossy
+  // scale of its object (a scaled canvas).
+  struct Fitted {
+    float size = 0;
+    Rect box;
+  };
+  Fitted Fit(const Text& text, const Rect& rect, float scale = 1) const;
 
   // UTF-8 to code points; a malformed byte becomes U+FFFD.
   static std::u32string DecodeUtf8(std::string_view text);

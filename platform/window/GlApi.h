@@ -65,6 +65,7 @@ namespace engine {
   X(PixelStorei, PIXELSTOREI)                                               \
   X(ReadPixels, READPIXELS)                                                 \
   X(RenderbufferStorage, RENDERBUFFERSTORAGE)                               \
+  X(Scissor, SCISSOR)                                                       \
   X(ShaderSource, SHADERSOURCE)                                             \
   X(TexImage2D, TEXIMAGE2D)                                                 \
   X(TexParameteri, TEXPARAMETERI)                                           \

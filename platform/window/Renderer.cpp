@@ -481,10 +481,21 @@ void Renderer::Render(World& world, int width, int height) {
   const float fit = std::min(static_cast<float>(width) / logicalW, static_cast<float>(height) / logicalH);
   const int viewW = std::max(1, static_cast<int>(std::lround(logicalW * fit)));
   const int viewH = std::max(1, static_cast<int>(std::lround(logicalH * fit)));
-  gl.Viewport((width - viewW) / 2, (height - viewH) / 2, viewW, viewH);
+  const int viewX = (width - viewW) / 2, viewY = (height - viewH) / 2;
+  const bool bars = viewW < width || viewH < height;
+  if (bars) {
+    // The bars beside a portrait game in a landscape window, then nothing drawn outside the game.
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Scissor(viewX, viewY, viewW, viewH);
+    gl.Enable(GL_SCISSOR_TEST);
+  }
+  gl.Viewport(viewX, viewY, viewW, viewH);
   UpdateMotions(world);
   DrawScene(world, viewW, viewH);
   DrawOverlay(world, viewW, viewH);
+  if (bars) gl.Disable(GL_SCISSOR_TEST);
 }
 
 void Renderer::DrawScene(World& world, int width, int height) {
@@ -618,6 +629,7 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
     gl.BindVertexArray(item.mesh->vao);
     gl.DrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshes;
+    ++stats.drawCalls;
   };
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
@@ -727,7 +739,7 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
       // A label on its own has no box to wrap in; give it room for one line.
       Rect box = local;
       if (box.width <= 0) box = {-1e5f, -t->fontSize * 0.5f, 2e5f, t->fontSize};
-      PushText(font.Layout(t->text, t->fontSize, box, t->alignment), c, 0.12f, &toWorld);
+      PushText(font.Layout(t->text, font.Fit(*t, box).size, box, t->alignment, t->wrap), c, 0.12f, &toWorld);
     }
     ++stats.worldLabels;
   }
@@ -816,10 +828,11 @@ void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& i
 void Renderer::DrawOverlayText(const Text& text, Rect rect, float alpha, float scale) {
   Color c = text.color;
   c.w *= alpha;
-  const float size = text.fontSize * scale;
+  // Shrunk to its rect when it would not fit, so it never runs into a neighbour.
+  const float size = font.Fit(text, rect, scale).size;
   // A thin dark rim keeps light text legible over the 3D scene; dark text needs none.
   const float outline = Luminance(c) > 0.35f ? 0.08f : 0.0f;
-  PushText(font.Layout(text.text, size, rect, text.alignment), c, outline);
+  PushText(font.Layout(text.text, size, rect, text.alignment, text.wrap), c, outline);
 }
 
 // --- batching ------------------------------------------------------------------------------
@@ -879,6 +892,7 @@ void Renderer::FlushUi(const glm::mat4& matrix, bool depthTest) {
   gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
   gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
+  ++stats.drawCalls;
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   ui.clear();

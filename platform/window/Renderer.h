@@ -41,6 +41,8 @@ struct RendererSettings {
   // A world-space label is fontSize × its lossy scale world units high, but never taller on the
   // screen than this share of the screen height (a label scaled for another convention stays legible).
   float maxWorldLabelScreenShare = 0.12f;
+  // Beside (or above and below) a game screen of another shape than the framebuffer.
+  Color barColor{0.06f, 0.06f, 0.08f, 1.0f};
 };
 
 class Renderer {
@@ -65,6 +67,7 @@ class Renderer {
   // What the last frame drew, for tools and tests.
   struct Stats {
     int meshes = 0, sprites = 0, worldLabels = 0, overlayItems = 0, pointLights = 0, directionalLights = 0;
+    int drawCalls = 0;  // glDrawArrays/glDrawElements calls, every pass together
     float mainLightIntensity = 1;
   };
   const Stats& LastStats() const { return stats; }

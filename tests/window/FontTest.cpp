@@ -88,6 +88,49 @@ TEST(FontTest, TextScalesWithItsSizeAndWrapsAtWords) {
   EXPECT_TRUE(f.Layout("", 48, wide, TextAlignment::MiddleCenter).empty());
 }
 
+TEST(FontTest, TextShrinksToFitItsRectAndAShortLabelNeverWraps) {
+  const Font& f = TheFont();
+  const struct {
+    const char* what;
+    const char* text;
+    float size;
+    Rect rect;
+    bool wrap;
+    bool shrinks;
+  } cases[] = {
+      {"fits as it is", "LVL 1", 28, {0, 0, 200, 40}, false, false},
+      {"too wide: shrinks on one line", "LVL 25 ADD MOTOR", 46, {0, 0, 120, 76}, false, true},
+      {"too high: shrinks", "12400", 46, {0, 0, 400, 20}, false, true},
+      {"two explicit lines", "TAP TO\nSTART", 70, {0, 0, 600, 100}, false, true},
+      {"long text wraps before it shrinks", "SLIDE TO LOOK AROUND THE WHOLE TOWN", 40, {0, 0, 300, 200}, true, false},
+  };
+  for (const auto& c : cases) {
+    const float s = f.FitSize(c.text, c.size, c.rect, c.wrap);
+    if (c.shrinks) {
+      EXPECT_LT(s, c.size) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(s, c.size) << c.what;
+    }
+    const Rect box = f.Measure(c.text, s, c.rect, TextAlignment::MiddleCenter, c.wrap);
+    EXPECT_LE(box.width, c.rect.width + 0.02f) << c.what;
+    EXPECT_LE(box.height, c.rect.height + 0.02f) << c.what;
+    EXPECT_GE(box.x, c.rect.x - 0.02f) << c.what;
+    EXPECT_GE(box.y, c.rect.y - 0.02f) << c.what;
+    const std::size_t lines = f.WrapLines(c.text, s, c.wrap ? c.rect.width : 0).size();
+    if (!c.wrap) {
+      EXPECT_EQ(lines, std::string(c.text).find('\n') == std::string::npos ? 1u : 2u) << c.what;
+    }
+    // The glyph quads stay around the measured box: they carry the atlas's distance padding
+    // (kPadding of kBakeSize) on each side, and a glyph may reach a little past its advance.
+    const float padding = static_cast<float>(Font::kPadding) / Font::kBakeSize * s;
+    const Rect quads = Bounds(f.Layout(c.text, s, c.rect, TextAlignment::MiddleCenter, c.wrap));
+    EXPECT_GE(quads.x, box.x - padding - 0.05f * s) << c.what;
+    EXPECT_LE(quads.XMax(), box.XMax() + padding + 0.05f * s) << c.what;
+  }
+  // A rect without a size is no limit: a floating label keeps its size.
+  EXPECT_FLOAT_EQ(f.FitSize("+15$", 80, {0, 0, 0, 0}, false), 80);
+}
+
 TEST(FontTest, Utf8DecodesAndBadBytesBecomeReplacements) {
   EXPECT_EQ(Font::DecodeUtf8("+15$"), U"+15$");
   EXPECT_EQ(Font::DecodeUtf8("ş€"), U"ş€");

@@ -212,6 +212,8 @@ class RendererTest : public testsupport::OffscreenRendererTest {
 
   // A grey cube in front of the camera under a sun, and optionally a lamp beside it.
   static void BuildCube(engine::World& w, float sunIntensity, bool lamp) {
+    // A square screen like the picture, so the sky fills it to the corners (no bars beside it).
+    w.screen = {kSize, kSize};
     w.BuildContent([&](engine::World& world) {
       world.renderSettings.fog = false;
       engine::GameObject& camera = world.CreateObject("Main Camera");
