@@ -17,6 +17,7 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "platform/Analytics.h"
+#include "platform/Audio.h"
 #include "platform/Button.h"
 #include "platform/Haptics.h"
 #include "platform/MemoryPrefs.h"
@@ -26,6 +27,11 @@
 #include "platform/StateDump.h"
 #include "platform/UiSystem.h"
 #include "platform/World.h"
+#include "shell/SoundManager.h"
+
+#if defined(COURIER_HAS_AUDIO)
+#include "platform/audio/OpenAlAudio.h"
+#endif
 
 #if defined(COURIER_HAS_WINDOW)
 #include "platform/window/GlfwBackend.h"
@@ -141,9 +147,12 @@ class Run {
     config.screen = {fit.width, fit.height};
     config.prefs = prefs.get();
     config.haptics = &haptics;
+    config.audio = sound.get();
     config.analytics = tee ? static_cast<engine::AnalyticsSink*>(tee.get()) : &recording;
     config.buildScenes = BuildScenes();
     world = std::make_unique<engine::World>(std::move(config));
+    // Sounds are made before the scene is, so the first frame's sounds are ready.
+    SoundManager::Prepare(*world);
     if (options.debugFailures)
       world->failureLog = [](const std::string& message) { std::cerr << "courier: failure: " << message << "\n"; };
     try {
@@ -269,6 +278,11 @@ class Run {
   }
 
   void OpenServices() {
+    // A player in a window hears the game; a headless run or a screenshot only records its sounds.
+#if defined(COURIER_HAS_AUDIO)
+    if (options.OpensWindow()) speaker = std::make_unique<engine::OpenAlAudio>(nullptr, &std::cerr);
+#endif
+    sound = std::make_unique<engine::RecordingAudio>(speaker.get());
     if (options.memoryPrefs) {
       prefs = std::make_unique<engine::MemoryPrefs>();
     } else {
@@ -326,6 +340,7 @@ class Run {
       case CommandKind::Dump: {
         engine::DumpOptions d;
         d.haptics = &haptics;
+        d.audio = sound.get();
         d.analytics = &recording;
         std::cout << engine::DumpWorld(*world, d).dump() << '\n';
         break;
@@ -372,6 +387,8 @@ class Run {
   Script script;
   FrontEnd& frontEnd;
   engine::RecordingHaptics haptics;
+  std::unique_ptr<engine::AudioBackend> speaker;  // the sound device, in a window
+  std::unique_ptr<engine::RecordingAudio> sound;
   engine::RecordingAnalytics recording;
   std::unique_ptr<engine::JsonLinesAnalytics> jsonLines;
   std::unique_ptr<engine::TeeAnalytics> tee;

@@ -11,6 +11,7 @@
 #include "platform/Light.h"
 #include "platform/PathFollower.h"
 #include "platform/Prefs.h"
+#include "shell/SoundManager.h"
 
 namespace {
 constexpr const char* kFirstLamb = "firstLamb";
@@ -30,6 +31,7 @@ engine::Routine GeceGunduz::GeceControl() {
   const engine::Ref<GeceGunduz> self(this);
   co_await engine::Wait(kHoldTime);
   self->isNight = true;
+  SoundManager::SetNight(true);
   for (int i = 0; i < kFadeSteps; ++i) {
     MainLight(*self).intensity -= kFadeStep;
     co_await engine::Wait(kFadeStepWait);
@@ -50,6 +52,7 @@ engine::Routine GeceGunduz::GunduzControl() {
   const engine::Ref<GeceGunduz> self(this);
   co_await engine::Wait(kHoldTime);
   self->isNight = false;
+  SoundManager::SetNight(false);
   for (int i = 0; i < kFadeSteps; ++i) {
     MainLight(*self).intensity += kFadeStep;
     co_await engine::Wait(kFadeStepWait);

@@ -8,6 +8,7 @@
 #include "delivery/MotorControl.h"
 #include "platform/Tweens.h"
 #include "shell/HapticManager.h"
+#include "shell/SoundManager.h"
 
 namespace {
 // Vertical spacing of stacked boxes in the stack point's space.
@@ -62,6 +63,7 @@ engine::Routine BoxPool::BoxDelay(engine::Ref<engine::GameObject> motor, glm::ve
     box->SetActive(true);
 
     if (GetWorld().random().Range(0, 5) == 0) HapticManager::Haptic(HapticType::LightImpact);
+    SoundManager::Play(SoundType::BoxDrop);
     // Spread over 0.1 s whatever the capacity, so every full load takes about as long.
     co_await engine::Wait(0.1f / static_cast<float>(capacity));
     ++i;

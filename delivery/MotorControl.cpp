@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/Tweens.h"
 #include "shell/NumberFormat.h"
+#include "shell/SoundManager.h"
 #include "shell/Tags.h"
 
 namespace {
@@ -145,6 +146,7 @@ void MotorControl::HandOver(int i, engine::Ref<engine::GameObject> other, engine
       .SetEase(engine::Ease::Linear);
   stackingBallList.RemoveAt(i);
   StartRoutine(boxPool->ReleaseBox(box));
+  SoundManager::Play(SoundType::BoxDrop);
 
   engine::Transform& stackPoint = boxStackPoint->GetTransform();
   money->GetTransform().SetParent(&stackPoint, true);

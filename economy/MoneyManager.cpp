@@ -11,6 +11,7 @@
 #include "platform/Animator.h"
 #include "platform/Prefs.h"
 #include "shell/NumberFormat.h"
+#include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 
 namespace {
@@ -55,6 +56,7 @@ engine::Routine MoneyManager::CreateMoneyInUI(float time, glm::vec3 /*position*/
   co_await engine::Wait(time);
   GetGameObject().Child(kMoneyImage).GetComponentChecked<engine::Animator>().SetInteger(kControl, 0);
   IncreaseMoneyAndWrite(moneyObjectValue);
+  SoundManager::Play(SoundType::Coin);
 }
 
 void MoneyManager::SaveMoney() {

@@ -8,6 +8,7 @@
 #include "fleet/SpeedUp.h"
 #include "platform/Prefs.h"
 #include "shell/HapticManager.h"
+#include "shell/SoundManager.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ void UpgradeSystemManager::InitObjects() {
 }
 
 void UpgradeSystemManager::OnClickUpgrade1() {
-  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade1MoneyText))) return;
+  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade1MoneyText))) {
+    SoundManager::Play(SoundType::NotEnoughMoney);
+    return;
+  }
   if (gman->maxMotor == spd->_Motors.Count()) return;
   engine::Prefs& prefs = GetWorld().prefs();
   prefs.SetInt(Key::Button1_Level, prefs.GetInt(Key::Button1_Level) + 1);
@@ -37,12 +41,16 @@ void UpgradeSystemManager::OnClickUpgrade1() {
   upgrade1MoneyText->text = MoneyManager::Instance()->FormatMoney(prefs.GetFloat(Key::Button1_Money));
   upgarede1LevelText->text = LevelLabel(prefs.GetInt(Key::Button1_Level));
   HapticManager::Haptic(HapticType::RigidImpact);
+  SoundManager::Play(SoundType::Purchase);
   gman->AddMotor();
   SetUpgradeSystem();
 }
 
 void UpgradeSystemManager::OnClickUpgrade2() {
-  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade2MoneyText))) return;
+  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade2MoneyText))) {
+    SoundManager::Play(SoundType::NotEnoughMoney);
+    return;
+  }
   engine::Prefs& prefs = GetWorld().prefs();
   prefs.SetInt(Key::Button2_Level, prefs.GetInt(Key::Button2_Level) + 1);
   const float price = prefs.GetFloat(Key::Button2_Money);
@@ -50,14 +58,19 @@ void UpgradeSystemManager::OnClickUpgrade2() {
   prefs.SetFloat(Key::Button2_Money, price + static_cast<float>(upgrade2IncreasingMoneyAmountPerLevel));
   upgrade2MoneyText->text = MoneyManager::Instance()->FormatMoney(prefs.GetFloat(Key::Button2_Money));
   upgarede2LevelText->text = LevelLabel(prefs.GetInt(Key::Button2_Level));
+  SoundManager::Play(SoundType::Merge);
   gman->MergeMotors();
   SetUpgradeSystem();
 }
 
 void UpgradeSystemManager::OnClickUpgrade3() {
-  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade3MoneyText))) return;
+  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade3MoneyText))) {
+    SoundManager::Play(SoundType::NotEnoughMoney);
+    return;
+  }
   if (gman->tutCount < kIncomeTutorialStep) return;
   engine::Prefs& prefs = GetWorld().prefs();
+  SoundManager::Play(SoundType::Purchase);
   gman->Income();
   prefs.SetInt(Key::Button3_Level, prefs.GetInt(Key::Button3_Level) + 1);
   const float price = prefs.GetFloat(Key::Button3_Money);
@@ -69,7 +82,10 @@ void UpgradeSystemManager::OnClickUpgrade3() {
 }
 
 void UpgradeSystemManager::OnClickUpgrade4() {
-  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade4MoneyText))) return;
+  if (SavedMoney() < static_cast<float>(ReadPrice(*upgrade4MoneyText))) {
+    SoundManager::Play(SoundType::NotEnoughMoney);
+    return;
+  }
   engine::Prefs& prefs = GetWorld().prefs();
   if (prefs.GetInt(Key::Button4_Level) == kMaxPathLevel) return;
   const int level = prefs.GetInt(Key::Button4_Level) + 1;
@@ -80,6 +96,7 @@ void UpgradeSystemManager::OnClickUpgrade4() {
   prefs.SetFloat(Key::Button4_Money, next);
   upgrade4MoneyText->text = MoneyManager::Instance()->FormatMoney(next);
   upgarede4LevelText->text = LevelLabel(level);
+  SoundManager::Play(SoundType::NewPath);
   gman->AddPath(true);
   SetUpgradeSystem();
 }

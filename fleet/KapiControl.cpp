@@ -8,6 +8,7 @@
 #include "fleet/SpeedUp.h"
 #include "platform/Collider.h"
 #include "platform/Tweens.h"
+#include "shell/SoundManager.h"
 #include "shell/Tags.h"
 
 namespace {
@@ -34,15 +35,19 @@ void KapiControl::Start() {
 void KapiControl::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& motor = other.GetGameObject();
   if (!motor.CompareTag(Tags::Motor)) return;
-  if (IsOrderEnd(*gman, motor, [](auto& order) { return order.front(); }))
+  if (IsOrderEnd(*gman, motor, [](auto& order) { return order.front(); })) {
     engine::Tweens::ScaleZ(GetGameObject().Child("DepoKapi").GetTransform(), kOpenZ, kDoorTime);
+    SoundManager::Play(SoundType::Door);
+  }
 }
 
 void KapiControl::OnTriggerExit(engine::Collider& other) {
   engine::GameObject& motor = other.GetGameObject();
   if (!motor.CompareTag(Tags::Motor)) return;
-  if (IsOrderEnd(*gman, motor, [](auto& order) { return order.back(); }))
+  if (IsOrderEnd(*gman, motor, [](auto& order) { return order.back(); })) {
     engine::Tweens::ScaleZ(GetGameObject().Child("DepoKapi").GetTransform(), kClosedZ, kDoorTime);
+    SoundManager::Play(SoundType::Door);
+  }
 }
 
 void KapiControl::Dump(nlohmann::json& out) const {

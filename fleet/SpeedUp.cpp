@@ -10,6 +10,7 @@
 #include "platform/PathFollower.h"
 #include "platform/Random.h"
 #include "shell/HapticManager.h"
+#include "shell/SoundManager.h"
 #include "tutorial/TutorialControl.h"
 
 namespace {
@@ -31,6 +32,7 @@ void SpeedUp::Speeding() {
   }
   // Four taps in five vibrate: a buzz on every tap of a rapid drumming gets tiring.
   if (GetWorld().random().Range(0, 5) != 4) HapticManager::Haptic(HapticType::Selection);
+  SoundManager::Play(SoundType::Boost);
   // A new tap restarts the slow-down from full speed.
   StopAllRoutines();
   for (auto& motor : _Motors) {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/Analytics.h"
+#include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Prefs.h"
@@ -121,6 +122,17 @@ json DumpWorld(World& world, const DumpOptions& options) {
   if (rh)
     for (HapticPreset p : rh->TakeSinceLast()) haptics.push_back(HapticPresetName(p));
   out["haptics"] = std::move(haptics);
+
+  json sounds = json::array();
+  Audio& audio = world.audio();
+  RecordingAudio* recorded = options.audio ? options.audio : dynamic_cast<RecordingAudio*>(&audio.Backend());
+  if (recorded)
+    for (const std::string& name : recorded->TakeSinceLast()) sounds.push_back(name);
+  out["sounds"] = std::move(sounds);
+  out["audio"] = json{{"on", audio.IsEnabled()},
+                      {"volume", audio.Volume()},
+                      {"suspended", audio.IsSuspended()},
+                      {"ambience", audio.Ambience()}};
 
   json analytics = json::array();
   RecordingAnalytics* ra = options.analytics ? options.analytics : dynamic_cast<RecordingAnalytics*>(&world.analytics());

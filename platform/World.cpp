@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Analytics.h"
+#include "platform/Audio.h"
 #include "platform/Haptics.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/Random.h"
@@ -53,6 +54,12 @@ World::World(WorldConfig config)
     ownAnalytics = std::make_unique<RecordingAnalytics>();
     analyticsSink = ownAnalytics.get();
   }
+  AudioBackend* audioBackend = config.audio;
+  if (!audioBackend) {
+    ownAudio = std::make_unique<RecordingAudio>();
+    audioBackend = ownAudio.get();
+  }
+  audioService = std::make_unique<Audio>(*audioBackend);
   current = this;
 }
 
@@ -861,6 +868,7 @@ void World::SetPaused(bool value) {
   if (paused == value || quitted) return;
   paused = value;
   current = this;
+  audioService->SetSuspended(value);
   for (std::size_t i = 0; i < objects.size(); ++i) {
     GameObject& o = *objects[i];
     if (o.isTemplate || o.beingDestroyed) continue;

@@ -26,6 +26,8 @@ namespace engine {
 
 class Prefs;
 class HapticsBackend;
+class AudioBackend;
+class Audio;
 class AnalyticsSink;
 class Random;
 
@@ -60,6 +62,7 @@ struct WorldConfig {
   // Not owned; when empty the world makes an in-memory store / recording services of its own.
   Prefs* prefs = nullptr;
   HapticsBackend* haptics = nullptr;
+  AudioBackend* audio = nullptr;
   AnalyticsSink* analytics = nullptr;
   // Scene names in build order; index 0 is the first scene of the build.
   std::vector<std::string> buildScenes;
@@ -112,6 +115,7 @@ class World {
   // --- the frame loop ---------------------------------------------------------------------------
   // Runs one frame of `dt` seconds (see Engine.h for what happens in it). Does nothing while paused.
   void Step(float dt);
+  // Pausing also suspends the sound, and resuming resumes it.
   void SetPaused(bool paused);
   bool IsPaused() const { return paused; }
   // Tells every component the application quits, then flushes the preferences store.
@@ -125,6 +129,7 @@ class World {
   Random& random() { return *rng; }
   Prefs& prefs() { return *prefsStore; }
   HapticsBackend& haptics() { return *hapticsBackend; }
+  Audio& audio() { return *audioService; }
   AnalyticsSink& analytics() { return *analyticsSink; }
 
   // --- scenes -------------------------------------------------------------------------------
@@ -237,6 +242,8 @@ class World {
   AnalyticsSink* analyticsSink = nullptr;
   std::unique_ptr<Prefs> ownPrefs;
   std::unique_ptr<HapticsBackend> ownHaptics;
+  std::unique_ptr<AudioBackend> ownAudio;
+  std::unique_ptr<Audio> audioService;
   std::unique_ptr<AnalyticsSink> ownAnalytics;
 
   std::vector<std::unique_ptr<GameObject>> objects;

@@ -9,6 +9,7 @@
 #include "platform/MathUtil.h"
 #include "platform/Tweens.h"
 #include "runner/MainPlatformManager.h"
+#include "shell/SoundManager.h"
 #include "shell/Tags.h"
 #include "shell/Vibrations.h"
 
@@ -104,6 +105,7 @@ void PlatformManager::ParentCons(engine::Ref<engine::GameObject> platform) {
     nextConstraint.constraintActive = true;
   }
   Vibrations::Selection();
+  SoundManager::Play(SoundType::BoxDrop);
   cs.weight = 1;
   engine::FollowConstraint& constraint = ConstraintOf(joining);
   FollowOneAhead(constraint, cs);
@@ -152,6 +154,7 @@ void PlatformManager::ThrowThis() {
   const float ahead = static_cast<float>(random.Range(kThrowAheadFrom, kThrowAheadToExclusive));
   const glm::vec3 landing{x, position.y, position.z + ahead};
   Vibrations::Rigid();
+  SoundManager::Play(SoundType::Boost);
   // Collectable again only once it is down.
   const engine::Ref<engine::Collider> landed(collider);
   engine::Tweens::Jump(t, landing, kThrowJumpPower, kThrowJumps, kThrowDuration).OnComplete([landed] {
@@ -182,6 +185,7 @@ void PlatformManager::ThrowPlatformsForMoneyDoor() {
 void PlatformManager::DeleteThis() {
   mainPlatformManager->platformList.Remove(engine::Ref<engine::Transform>(GetTransform()));
   Vibrations::Warning();
+  SoundManager::Play(SoundType::NotEnoughMoney);
   GetWorld().Destroy(GetGameObject());
 }
 

@@ -17,8 +17,9 @@ core=(
 )
 
 # The window front end: GLFW with the GL ES 3 headers, stb (font baking, PNG writing), a font
-# to draw labels with, Mesa's GL drivers (software GL where there is no GPU), and a virtual X
-# server so the window tests and screenshots run on machines without a display.
+# to draw labels with, Mesa's GL drivers (software GL where there is no GPU), a virtual X
+# server so the window tests and screenshots run on machines without a display, and OpenAL Soft
+# for the sound (its file output lets the sound test run without a sound card).
 window=(
   libglfw3-dev
   libgles-dev
@@ -30,6 +31,7 @@ window=(
   libegl-mesa0
   xvfb
   xauth
+  libopenal-dev
 )
 
 group=${1:-core}

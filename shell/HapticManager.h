@@ -1,5 +1,6 @@
 // HapticManager: the one way the game asks for vibration. Haptic() is class-wide and stateless and
-// plays at once through World::Current().haptics(); the component only keeps its object across loads.
+// plays at once through World::Current().haptics(), unless the player switched vibration off; the
+// component only keeps its object across loads.
 #pragma once
 
 #include "platform/Engine.h"

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "shell/HapticManager.h"
 #include "shell/NumberFormat.h"
+#include "shell/SoundManager.h"
 #include "tutorial/TutorialControl.h"
 
 namespace {
@@ -54,9 +55,18 @@ void UIBaseManager::AddListeners() {
   // Handles, not `this`: a clone of the overlay gets actions that point at its own manager, and
   // the virtual call reaches the most derived override.
   const engine::Ref<UIBaseManager> self(*this);
-  tapToContinue->AddListener([self] { self->TapToContinue(); });
-  tapToRetryBtn->AddListener([self] { self->TapToRetry(); });
-  tapToStartBtn->AddListener([self] { self->TapToStart(); });
+  tapToContinue->AddListener([self] {
+    SoundManager::Play(SoundType::Button);
+    self->TapToContinue();
+  });
+  tapToRetryBtn->AddListener([self] {
+    SoundManager::Play(SoundType::Button);
+    self->TapToRetry();
+  });
+  tapToStartBtn->AddListener([self] {
+    SoundManager::Play(SoundType::Button);
+    self->TapToStart();
+  });
 }
 
 void UIBaseManager::TapToStart() {
@@ -80,11 +90,13 @@ void UIBaseManager::TapToRetry() { tapToRetryBtn->RemoveAllListeners(); }
 void UIBaseManager::SuccesGame() {
   if (successPanel->IsActiveSelf()) return;
   HapticManager::Haptic(HapticType::Success);
+  SoundManager::Play(SoundType::Purchase);
   successPanel->SetActive(true);
 }
 
 void UIBaseManager::FailGame() {
   if (failPanel->IsActiveSelf()) return;
   HapticManager::Haptic(HapticType::Failure);
+  SoundManager::Play(SoundType::NotEnoughMoney);
   failPanel->SetActive(true);
 }

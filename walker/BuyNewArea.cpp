@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/Prefs.h"
 #include "platform/Text.h"
+#include "shell/SoundManager.h"
 #include "shell/Tags.h"
 #include "shell/Vibrations.h"
 #include "walker/IdleCharacter.h"
@@ -40,11 +41,13 @@ void BuyNewArea::UnlockNewArea() {
   MoneyManager& wallet = *MoneyManager::Instance();
   if (wallet.money >= needMoneyCount) {
     Vibrations::Succes();
+    SoundManager::Play(SoundType::Purchase);
     wallet.IncreaseMoneyAndWrite(-needMoneyCount);
     idleMoneyManager->InstantiateMoney();
     StartRoutine(SetFill());
   } else {
     Vibrations::Failure();
+    SoundManager::Play(SoundType::NotEnoughMoney);
     GetGameObject().Child(kNotEnough).SetActive(true);
     StartRoutine(SetFalse());
   }

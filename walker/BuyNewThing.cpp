@@ -13,6 +13,7 @@
 #include "platform/Prefs.h"
 #include "platform/Text.h"
 #include "platform/Tweens.h"
+#include "shell/SoundManager.h"
 #include "shell/Tags.h"
 #include "walker/JoystickControl.h"
 #include "walker/PriceLabel.h"
@@ -30,6 +31,7 @@ void BuyNewThing::Awake() {
   if (openPart >= cost) {
     GetGameObject().Child(kCanvas).SetActive(false);
     GetGameObject().Child(Tags::NewArea).SetActive(true);
+    SoundManager::Play(SoundType::Purchase);
   }
 }
 
@@ -81,6 +83,7 @@ void BuyNewThing::PayStep(engine::Collider& other) {
     payment = remaining;  // the last, short step
   wallet.IncreaseMoneyAndWrite(-payment);
   openPart += payment;
+  SoundManager::Play(SoundType::Coin);
 
   ShowProgress();
   time = static_cast<float>(world.time.time);

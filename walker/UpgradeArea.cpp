@@ -11,6 +11,7 @@
 #include "platform/Prefs.h"
 #include "platform/Text.h"
 #include "shell/HapticManager.h"
+#include "shell/SoundManager.h"
 #include "shell/Tags.h"
 #include "walker/IdleCharacter.h"
 #include "walker/JoystickControl.h"
@@ -46,11 +47,13 @@ void UpgradeArea::SetMoneyToUpgradeArea() {
   MoneyManager& wallet = *MoneyManager::Instance();
   if (wallet.money >= needMoneyCount) {
     HapticManager::Haptic(HapticType::Success);
+    SoundManager::Play(SoundType::Purchase);
     wallet.IncreaseMoneyAndWrite(-needMoneyCount);
     idleMoneyManager->InstantiateMoney();
     StartRoutine(SetFill());
   } else {
     HapticManager::Haptic(HapticType::Failure);
+    SoundManager::Play(SoundType::NotEnoughMoney);
     GetGameObject().Child(kNotEnough).SetActive(true);
     StartRoutine(SetFalse());
   }

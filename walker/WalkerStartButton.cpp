@@ -4,13 +4,17 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Button.h"
+#include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 
 void WalkerStartButton::Start() {
   startButton = GetGameObject().Child("FullscreenButton").GetComponentChecked<engine::Button>();
   startButton->RemoveAllListeners();
   const engine::Ref<WalkerStartButton> self(*this);
-  startButton->AddListener([self] { self->StartWalking(); });
+  startButton->AddListener([self] {
+    SoundManager::Play(SoundType::Button);
+    self->StartWalking();
+  });
 }
 
 void WalkerStartButton::StartWalking() {

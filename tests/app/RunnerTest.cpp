@@ -27,7 +27,7 @@ using Result = testsupport::ProcessResult;
 
 // Update on purpose when the demo scene, the engine or the dump format changes: run the test and
 // copy the hash it prints.
-constexpr std::uint64_t kGoldenHash = 0x2a42de669616ec3fULL;
+constexpr std::uint64_t kGoldenHash = 0xaa69de2bccd3ffeULL;
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -153,11 +153,14 @@ TEST_F(RunnerTest, DumpHasTheDocumentedKeys) {
   const json d = r.LastDump();
   std::vector<std::string> keys;
   for (const auto& [k, v] : d.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"analytics", "failures", "frame", "haptics", "objects", "paused", "prefs",
-                                            "render", "scene", "screen", "time", "tweens"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"analytics", "audio", "failures", "frame", "haptics", "objects", "paused",
+                                            "prefs", "render", "scene", "screen", "sounds", "time", "tweens"}));
   EXPECT_EQ(d.at("scene"), (json{{"name", "demo"}, {"index", 0}}));
   EXPECT_EQ(d.at("screen"), (json{{"width", 1080}, {"height", 1920}}));
   EXPECT_EQ(d.at("haptics"), json::array({"LightImpact"}));
+  // The demo asks for no sound; the service is set up with the saved choices and the day ambience.
+  EXPECT_EQ(d.at("sounds"), json::array());
+  EXPECT_EQ(d.at("audio"), json::parse(R"({"ambience":"AmbienceDay","on":true,"suspended":false,"volume":0.8})"));
   EXPECT_EQ(d.at("analytics"), json::parse(R"([{"event":"LevelStarted","level":1}])"));
   EXPECT_EQ(d.at("prefs").at("demoClicks"), (json{{"type", "int"}, {"value", 1}}));
   EXPECT_DOUBLE_EQ(d.at("time").get<double>(), 1.0333);  // 62 frames of 1/60 s, rounded to 4 decimals
