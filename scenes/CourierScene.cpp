@@ -386,6 +386,7 @@ Overlay BuildOverlay(World& w) {
   // The level flow's panels, hidden, and the start button, which covers everything until the first tap.
   GameObject& start = LevelFlowOverlay(w, canvas);
   Picture(w, "Hand", start, kCentre, {0, 40}, {160, 160}, "HandTap");
+  SettingsOverlay(w, canvas);
   return o;
 }
 

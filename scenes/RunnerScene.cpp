@@ -307,6 +307,7 @@ void BuildOverlay(World& w) {
 
   // The level flow's panels, hidden, and the start button on top; the finish line shows success.
   LevelFlowOverlay(w, canvas);
+  SettingsOverlay(w, canvas);
 }
 
 // ============================================================================================

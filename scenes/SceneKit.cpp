@@ -3,6 +3,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/CanvasScaler.h"
+#include "shell/SettingsPanel.h"
 
 namespace scenes::kit {
 
@@ -98,6 +99,73 @@ engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canva
   start.AddComponent<engine::Button>();
   Label(w, "TapToStart", start, kWideCentre, {0, 220}, {0, 140}, "TAP TO START", 70);
   return start;
+}
+
+namespace {
+
+// Dark fills under white text: every text on the panel reads at well above 4.5:1.
+constexpr engine::Color kSettingsCard{0.10f, 0.12f, 0.20f, 0.96f};
+constexpr engine::Color kSettingsButton{0.16f, 0.36f, 0.70f, 1};
+constexpr engine::Color kSettingsText{1, 1, 1, 1};
+
+engine::Button& SettingsButton(engine::World& w, const std::string& name, engine::GameObject& parent, glm::vec2 position,
+                               glm::vec2 size, const std::string& caption, float fontSize, engine::Text** label = nullptr) {
+  engine::GameObject& o = Ui(w, name, parent, kCentre, position, size);
+  auto& image = o.AddComponent<engine::Image>();
+  image.sprite = "SettingsButton";
+  image.color = kSettingsButton;
+  auto& button = o.AddComponent<engine::Button>();
+  engine::Text& text = Label(w, "Text", o, kStretch, {0, 0}, {-16, 0}, caption, fontSize);
+  text.color = kSettingsText;
+  if (label) *label = &text;
+  return button;
+}
+
+}  // namespace
+
+SettingsPanel& SettingsOverlay(engine::World& w, engine::GameObject& canvas) {
+  // The gear sits under the top-right corner's readouts, away from the joystick and the upgrade row.
+  engine::GameObject& gear = Ui(w, "SettingsButton", canvas, {{1, 1}, {1, 1}, {1, 1}}, {-36, -170}, {110, 110});
+  auto& gearImage = gear.AddComponent<engine::Image>();
+  gearImage.sprite = "SettingsButton";
+  gearImage.color = kSettingsButton;
+  auto& gearButton = gear.AddComponent<engine::Button>();
+  Label(w, "Icon", gear, kStretch, {0, 0}, {0, 0}, "\xE2\x9A\x99", 72).color = kSettingsText;  // U+2699 gear
+
+  // The card: above the joystick and clear of the top bar. Its own button takes the taps that land
+  // on it, so none reaches a play area beneath.
+  engine::GameObject& panel = Ui(w, "SettingsPanel", canvas, kCentre, {0, 200}, {760, 820});
+  auto& card = panel.AddComponent<engine::Image>();
+  card.sprite = "SettingsCard";
+  card.color = kSettingsCard;
+  panel.AddComponent<engine::Button>();
+  Label(w, "Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -40}, {-60, 100}, "SETTINGS", 64).color = kSettingsText;
+
+  // On the gear, which is always active, so it wakes with the scene while the card stays hidden.
+  SettingsPanel& settings = gear.AddComponent<SettingsPanel>();
+  settings.gearButton = gearButton;
+  settings.panel = panel;
+  const struct {
+    const char* name;
+    const char* caption;
+    float y;
+  } rows[] = {{"SoundRow", "SOUND", 190}, {"VibrationRow", "VIBRATION", 40}, {"VolumeRow", "VOLUME", -110}};
+  for (const auto& r : rows)
+    Label(w, r.name, panel, kCentre, {-190, r.y}, {300, 110}, r.caption, 50, engine::TextAlignment::MiddleLeft).color =
+        kSettingsText;
+  engine::Text* label = nullptr;
+  settings.soundButton = SettingsButton(w, "SoundToggle", panel, {200, 190}, {260, 110}, "ON", 52, &label);
+  settings.soundLabel = *label;
+  settings.vibrationButton = SettingsButton(w, "VibrationToggle", panel, {200, 40}, {260, 110}, "ON", 52, &label);
+  settings.vibrationLabel = *label;
+  settings.volumeDownButton = SettingsButton(w, "VolumeDown", panel, {40, -110}, {110, 110}, "-", 64);
+  engine::Text& volume = Label(w, "VolumeValue", panel, kCentre, {170, -110}, {150, 110}, "80%", 48);
+  volume.color = kSettingsText;
+  settings.volumeLabel = volume;
+  settings.volumeUpButton = SettingsButton(w, "VolumeUp", panel, {300, -110}, {110, 110}, "+", 64);
+  settings.closeButton = SettingsButton(w, "CloseSettings", panel, {0, -300}, {360, 120}, "CLOSE", 56);
+  panel.SetActive(false);
+  return settings;
 }
 
 }  // namespace scenes::kit

@@ -14,6 +14,8 @@
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 
+class SettingsPanel;
+
 namespace scenes::kit {
 
 engine::GameObject& Node(engine::World& w, const std::string& name, engine::GameObject* parent,
@@ -59,5 +61,10 @@ engine::Image& Picture(engine::World& w, const std::string& name, engine::GameOb
 // The shell's overlay pieces: the level flow's hidden fail and success panels, each holding its one
 // button, then the full-screen start button on top of everything. Returns the start button.
 engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canvas);
+
+// The settings: a gear button in the top-right corner and the panel it opens (sound, vibration,
+// volume), built last so that both sit above everything else on the canvas. Returns the panel's
+// component.
+::SettingsPanel& SettingsOverlay(engine::World& w, engine::GameObject& canvas);
 
 }  // namespace scenes::kit

@@ -197,6 +197,7 @@ void BuildOverlay(World& w) {
   hints.AddComponent<TutorialManager>();
 
   LevelFlowOverlay(w, canvas);
+  SettingsOverlay(w, canvas);
 }
 
 // ============================================================================================
