@@ -23,7 +23,14 @@
 #include "platform/MemoryPrefs.h"
 #include "platform/RectTransform.h"
 #include "platform/ScreenFit.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/LocalStorage.h"
+#include "platform/web/WebHaptics.h"
+#include "platform/web/WebPage.h"
+#include "platform/web/WebPrefs.h"
+#else
 #include "platform/SqlitePrefs.h"
+#endif
 #include "platform/StateDump.h"
 #include "platform/UiSystem.h"
 #include "platform/World.h"
@@ -50,6 +57,9 @@ constexpr bool kHasWindowFrontEnd = true;
 struct FrontEnd {
   std::unique_ptr<engine::GlfwBackend> backend;
   std::unique_ptr<engine::Renderer> renderer;
+#if defined(__EMSCRIPTEN__)
+  std::unique_ptr<engine::WebPage> page;
+#endif
 };
 #else
 // Built without GLFW and GL: `courier` runs headless only.
@@ -64,6 +74,17 @@ constexpr double kMaxFrameSeconds = 0.1;
 constexpr int kExitOk = 0;
 constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
+// The browser build's window loop goes on after RunMain returns: the page calls each frame.
+constexpr int kGoesOnInBrowser = -1;
+
+#if defined(__EMSCRIPTEN__)
+// The store is one localStorage value; --prefs names its key.
+constexpr const char* kPageStoreKey = "courier-fleet";
+constexpr const char* kPageFontPath = "/fonts/DejaVuSans-Bold.ttf";  // embedded by the build
+using DeviceHaptics = engine::WebHaptics;
+#else
+using DeviceHaptics = engine::RecordingHaptics;
+#endif
 
 // Something the run needs (a file, the store, a scene) is not there; exit code 1.
 class StartError : public std::runtime_error {
@@ -187,6 +208,11 @@ class Run {
     engine::GlfwBackend& backend = *frontEnd.backend;
     backend.Attach(world.get());
     clock = FrameClock{backend.Time(), backend.Time(), 0};
+#if defined(__EMSCRIPTEN__)
+    frontEnd.page = std::make_unique<engine::WebPage>(*world, *prefs);
+    frontEnd.page->RunFrames([this] { return PlayFrame(); }, [this] { EndWindow(); });
+    return kGoesOnInBrowser;
+#endif
     try {
       while (PlayFrame()) {
       }
@@ -286,6 +312,11 @@ class Run {
     if (options.memoryPrefs) {
       prefs = std::make_unique<engine::MemoryPrefs>();
     } else {
+#if defined(__EMSCRIPTEN__)
+      auto page = std::make_unique<engine::WebPrefs>(pageStorage, options.prefsPath.value_or(kPageStoreKey));
+      if (!page->Problem().empty()) std::cerr << "courier: " << page->Problem() << "\n";
+      prefs = std::move(page);
+#else
       std::string path;
       try {
         path = options.prefsPath ? *options.prefsPath : engine::DefaultPrefsPath();
@@ -294,6 +325,7 @@ class Run {
         throw StartError(std::string("the preferences store is not usable: ") + e.what() +
                          " (pass --prefs PATH or --memory-prefs)");
       }
+#endif
     }
     if (options.analyticsPath) {
       try {
@@ -386,7 +418,10 @@ class Run {
   const Options& options;
   Script script;
   FrontEnd& frontEnd;
-  engine::RecordingHaptics haptics;
+#if defined(__EMSCRIPTEN__)
+  engine::LocalStorage pageStorage;
+#endif
+  DeviceHaptics haptics;
   std::unique_ptr<engine::AudioBackend> speaker;  // the sound device, in a window
   std::unique_ptr<engine::RecordingAudio> sound;
   engine::RecordingAnalytics recording;
@@ -414,7 +449,11 @@ void OpenFrontEnd(const Options& options, FrontEnd& frontEnd) {
   }
   try {
     frontEnd.backend = std::make_unique<engine::GlfwBackend>(windowOptions);
+#if defined(__EMSCRIPTEN__)
+    frontEnd.renderer = std::make_unique<engine::Renderer>(frontEnd.backend->GlslVersionLine(), kPageFontPath);
+#else
     frontEnd.renderer = std::make_unique<engine::Renderer>(frontEnd.backend->GlslVersionLine());
+#endif
   } catch (const std::exception& e) {
     frontEnd.renderer.reset();
     frontEnd.backend.reset();
@@ -438,7 +477,9 @@ int ListScenes() {
 
 int RunMain(int argc, char** argv) {
   try {
-    const Options options = ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    auto ownedOptions =
+        std::make_unique<const Options>(ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)));
+    const Options& options = *ownedOptions;
     if (options.help) {
       std::cout << HelpText();
       return kExitOk;
@@ -456,12 +497,20 @@ int RunMain(int argc, char** argv) {
     const int sceneIndex = SceneIndex(options, BuildScenes());
     // The whole script is read and checked before the store is opened or a frame runs.
     Script script = LoadScript(options);
-    FrontEnd frontEnd;
+    auto frontEnd = std::make_unique<FrontEnd>();
 #if defined(COURIER_HAS_WINDOW)
-    if (options.OpensWindow() || options.screenshot) OpenFrontEnd(options, frontEnd);
+    if (options.OpensWindow() || options.screenshot) OpenFrontEnd(options, *frontEnd);
 #endif
-    Run run(options, std::move(script), frontEnd);
-    return run.Execute(sceneIndex);
+    auto run = std::make_unique<Run>(options, std::move(script), *frontEnd);
+    const int code = run->Execute(sceneIndex);
+    if (code == kGoesOnInBrowser) {
+      // The page's frame loop runs this game from now on, for as long as the page lives.
+      (void)ownedOptions.release();
+      (void)frontEnd.release();
+      (void)run.release();
+      return kExitOk;
+    }
+    return code;
   } catch (const OptionError& e) {
     std::cerr << "courier: " << e.what() << "\n";
     return kExitUsage;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one list of Debian packages Courier Fleet needs; installs whichever are missing.
-# Usage: scripts/deps.sh [core|window|all]   (default core). Does nothing, offline, when all are present.
+# Usage: scripts/deps.sh [core|window|all|web|webtest]   (default core). Does nothing, offline, when all
+# are present.
 set -euo pipefail
 
 # Compiler, build tools and the libraries the build and the tests link against.
@@ -34,13 +35,38 @@ window=(
   libopenal-dev
 )
 
+# The browser build (scripts/web.sh): Debian's emscripten (with its node modules), the header-only
+# libraries and GoogleTest's sources it compiles itself, the font and fonttools to subset it.
+web=(
+  cmake
+  ninja-build
+  emscripten
+  node-acorn
+  python3
+  python3-fonttools
+  fonts-dejavu-core
+  libglm-dev
+  nlohmann-json3-dev
+  libstb-dev
+  libgtest-dev
+)
+
+# The browser test (tests/web/): Chromium, driven by playwright-core from npm. npm comes with the
+# machine's Node.js where that is not Debian's; otherwise Debian's npm brings it.
+webtest=(chromium)
+if ! command -v npm >/dev/null 2>&1; then
+  webtest+=(npm)
+fi
+
 group=${1:-core}
 case "$group" in
   core) wanted=("${core[@]}") ;;
   window) wanted=("${window[@]}") ;;
   all) wanted=("${core[@]}" "${window[@]}") ;;
+  web) wanted=("${web[@]}") ;;
+  webtest) wanted=("${web[@]}" "${webtest[@]}") ;;
   *)
-    echo "usage: $0 [core|window|all]  (unknown group '$group')" >&2
+    echo "usage: $0 [core|window|all|web|webtest]  (unknown group '$group')" >&2
     exit 2
     ;;
 esac

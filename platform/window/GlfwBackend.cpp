@@ -31,10 +31,12 @@ void* ProcAddress(const char* name) { return reinterpret_cast<void*>(glfwGetProc
 // A portrait 9:16 window of most of the screen's height, or the asked size if it fits.
 glm::ivec2 WindowSizeFor(const WindowOptions& windowOptions) {
   int areaW = 0, areaH = 0;
+#if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3)
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
     int x = 0, y = 0;
     glfwGetMonitorWorkarea(monitor, &x, &y, &areaW, &areaH);
   }
+#endif
   if (areaW <= 0 || areaH <= 0) {
     areaW = 1080;
     areaH = 1920;
@@ -51,6 +53,9 @@ glm::ivec2 WindowSizeFor(const WindowOptions& windowOptions) {
 }  // namespace
 
 std::string GlfwBackend::NoDisplayReason() {
+#if defined(__EMSCRIPTEN__)
+  return {};  // the page's canvas is the display
+#endif
   if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return {};
   return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
@@ -68,7 +73,9 @@ GlfwBackend::GlfwBackend(const WindowOptions& windowOptions) {
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_VISIBLE, windowOptions.visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+#if defined(GLFW_SCALE_TO_MONITOR)  // GLFW 3.3; a browser's GLFW (3.2) sizes by the page instead
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+#endif
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     if (gles) {
       glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -157,11 +164,15 @@ glm::vec2 GlfwBackend::CursorPixels() const {
   if (win.x <= 0 || win.y <= 0) return {0.0f, 0.0f};
   // Window coordinates run from the top-left and may be smaller than pixels (HiDPI screens).
   const double sx = static_cast<double>(fb.x) / win.x, sy = static_cast<double>(fb.y) / win.y;
-  glm::vec2 p{static_cast<float>(x * sx), static_cast<float>((win.y - y) * sy)};
-  if (!world || fb.x <= 0 || fb.y <= 0) return p;
+  const glm::vec2 p{static_cast<float>(x * sx), static_cast<float>((win.y - y) * sy)};
+  return world ? FramebufferToScreen(p, fb, *world) : p;
+}
+
+glm::vec2 GlfwBackend::FramebufferToScreen(glm::vec2 p, glm::ivec2 fb, const World& world) {
+  if (fb.x <= 0 || fb.y <= 0) return p;
   // The renderer fits the game's screen into the framebuffer, centred: map the pointer back onto it.
-  const float logicalW = static_cast<float>(std::max(world->screen.width, 1));
-  const float logicalH = static_cast<float>(std::max(world->screen.height, 1));
+  const float logicalW = static_cast<float>(std::max(world.screen.width, 1));
+  const float logicalH = static_cast<float>(std::max(world.screen.height, 1));
   const float fit = std::min(static_cast<float>(fb.x) / logicalW, static_cast<float>(fb.y) / logicalH);
   const glm::vec2 offset{(static_cast<float>(fb.x) - logicalW * fit) * 0.5f,
                          (static_cast<float>(fb.y) - logicalH * fit) * 0.5f};

@@ -54,6 +54,9 @@ class GlfwBackend {
   void Attach(World* world);
   // The cursor in framebuffer pixels from the bottom-left corner.
   glm::vec2 CursorPixels() const;
+  // A point of the framebuffer (pixels from its bottom-left corner, `fb` its size) on the world's
+  // screen, as the renderer fits that screen into the framebuffer.
+  static glm::vec2 FramebufferToScreen(glm::vec2 p, glm::ivec2 fb, const World& world);
 
  private:
   static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
