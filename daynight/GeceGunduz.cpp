@@ -68,9 +68,9 @@ void GeceGunduz::MotorLight(float intensity, bool isNight) {
     return;
   }
   // The first motor with the largest distance leads; with none above 0 the old leader keeps it.
-  float lead = 0;
+  double lead = 0;
   for (const engine::Ref<engine::GameObject>& motor : speedUp->_Motors) {
-    const float distance = motor->GetComponentChecked<engine::PathFollower>().distanceTravelled;
+    const double distance = motor->GetComponentChecked<engine::PathFollower>().distanceTravelled;
     if (distance > lead) {
       lead = distance;
       temp = motor;

@@ -48,8 +48,9 @@ void BallMovement::Update() {
     followerRoot = root;
   }
   glm::quat rotation, normalized;
-  creator->Path().GetRotationAtDistance(rootFollower->distanceTravelled, rootFollower->endOfPathInstruction, rotation,
-                                        normalized);
+  const engine::VertexPath& road = creator->Path();
+  road.GetRotationAtDistance(road.DistanceOnPath(rootFollower->distanceTravelled, rootFollower->endOfPathInstruction),
+                             rootFollower->endOfPathInstruction, rotation, normalized);
   t.SetRotation(rotation, normalized);
 }
 

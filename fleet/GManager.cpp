@@ -177,7 +177,7 @@ void GManager::InstantFirstMotor(int level) {
 
 // --- shared steps ----------------------------------------------------------------------------
 
-void GManager::RespaceConvoy(float baseDistance) {
+void GManager::RespaceConvoy(double baseDistance) {
   // Emptied on every way out, so a motor whose level is not known yet cannot leave stale entries
   // behind for the next user of the scratch list.
   struct Clear {
@@ -187,7 +187,7 @@ void GManager::RespaceConvoy(float baseDistance) {
   MotorLevelControl();
   const int n = speedUp->_Motors.Count();
   for (int i = 0; i < n; ++i)
-    Follower(motorOrder[i]).distanceTravelled = baseDistance + static_cast<float>(n - 1 - i) * kMotorSpacing;
+    Follower(motorOrder[i]).distanceTravelled = baseDistance + static_cast<double>(n - 1 - i) * kMotorSpacing;
 }
 
 void GManager::RefreshMotorCountLabel() {
@@ -195,10 +195,10 @@ void GManager::RefreshMotorCountLabel() {
   label.text = NumberFormat::Plain(speedUp->_Motors.Count()) + "/" + NumberFormat::Plain(maxMotor);
 }
 
-float GManager::LeadDistance() const {
-  float lead = 0;
+double GManager::LeadDistance() const {
+  double lead = 0;
   for (auto& motor : speedUp->_Motors) {
-    const float d = Follower(motor).distanceTravelled;
+    const double d = Follower(motor).distanceTravelled;
     if (d > lead) lead = d;
   }
   return lead;
@@ -221,9 +221,9 @@ void GManager::Update() {
 void GManager::AddMotor() {
   engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
   if (fleet.Count() >= maxMotor) return;
-  float rear = 0;
+  double rear = 0;
   if (!fleet.empty()) {
-    rear = std::numeric_limits<float>::max();
+    rear = std::numeric_limits<double>::max();
     for (auto& motor : fleet) rear = std::min(rear, Follower(motor).distanceTravelled);
   }
   engine::GameObject& motor = CloneMotor();
@@ -315,9 +315,9 @@ engine::Routine GManager::MergeHelper(int level, float fleetSpeed) {
   CheckLevel(level + 1, "MergeHelper");
   engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
   const bool wasEmpty = fleet.empty();
-  float lead = 0;
+  double lead = 0;
   if (!wasEmpty) {
-    lead = -std::numeric_limits<float>::max();
+    lead = -std::numeric_limits<double>::max();
     for (auto& motor : fleet) lead = std::max(lead, Follower(motor).distanceTravelled);
   }
   engine::Ref<engine::GameObject> merged(CloneMotor());
@@ -431,7 +431,7 @@ void GManager::SavedMotors() {
 void GManager::InstantOthers(int level) {
   CheckLevel(level, "InstantOthers");
   engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
-  float lead = -std::numeric_limits<float>::max();
+  double lead = -std::numeric_limits<double>::max();
   for (auto& motor : fleet) lead = std::max(lead, Follower(motor).distanceTravelled);
   engine::GameObject& motor = CloneMotor();
   engine::PathFollower& f = motor.GetComponentChecked<engine::PathFollower>();
@@ -444,7 +444,7 @@ void GManager::InstantOthers(int level) {
   moneyCounter->AppOpen();
 }
 
-engine::Routine GManager::LevelStartControl(float temp) {
+engine::Routine GManager::LevelStartControl(double temp) {
   co_await engine::Wait(0.1f);
   RespaceConvoy(temp);
 }
@@ -467,7 +467,7 @@ void GManager::Dump(nlohmann::json& out) const {
       const MotorParent* record = motor->GetComponent<MotorParent>();
       const engine::PathFollower* f = motor->GetComponent<engine::PathFollower>();
       m["level"] = record ? record->motorLevel : 0;
-      m["distance"] = f ? f->distanceTravelled : 0.0f;
+      m["distance"] = f ? f->distanceTravelled : 0.0;
       m["speed"] = f ? f->speed : 0.0f;
       nlohmann::json cargo = nlohmann::json::array();
       if (record && record->currentMotor.Valid())

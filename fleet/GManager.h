@@ -72,11 +72,12 @@ class GManager : public engine::Component {
 
   // --- shared steps ---
   // Puts motorOrder[i] at baseDistance + (n - 1 - i) * 15: the highest level in front, the last at B.
-  void RespaceConvoy(float baseDistance);
+  void RespaceConvoy(double baseDistance);
   // "count/maxMotor" on the child "MaxMotor" of the add-motor button.
   void RefreshMotorCountLabel();
-  // Largest travelled distance of the fleet, or 0 when none is above 0.
-  float LeadDistance() const;
+  // Largest travelled distance of the fleet, or 0 when none is above 0. Distances are doubles, as
+  // the followers keep them: a fleet left riding for a year still spaces its motors exactly.
+  double LeadDistance() const;
 
   // --- adding and merging ---
   void AddMotor();
@@ -97,7 +98,7 @@ class GManager : public engine::Component {
   void SaveFleet();
   void SavedMotors();
   void InstantOthers(int level);
-  engine::Routine LevelStartControl(float temp);
+  engine::Routine LevelStartControl(double temp);
 
   void Dump(nlohmann::json& out) const override;
 

@@ -12,7 +12,8 @@ namespace engine {
 void PathFollower::Update() {
   PathCreator* pc = pathCreator.Get();
   if (!pc || !pc->HasPath()) return;
-  distanceTravelled += speed * GetWorld().time.deltaTime;
+  // The step in single precision, as the speed and the frame time are; the sum in double.
+  distanceTravelled += static_cast<double>(speed * GetWorld().time.deltaTime);
   Snap();
 }
 
@@ -29,7 +30,8 @@ void PathFollower::Snap() {
   Transform& t = GetTransform();
   glm::vec3 point;
   glm::quat rotation, normalized;
-  path.GetPointAndRotationAtDistance(distanceTravelled, endOfPathInstruction, point, rotation, normalized);
+  path.GetPointAndRotationAtDistance(path.DistanceOnPath(distanceTravelled, endOfPathInstruction), endOfPathInstruction,
+                                     point, rotation, normalized);
   t.SetPosition(point);
   t.SetRotation(rotation, normalized);
 }

@@ -1,6 +1,8 @@
 // PathFollower: moves its object along a PathCreator's path every frame while it is enabled:
 // the travelled distance grows by speed × frame time, and the object takes the point and the
-// rotation of the path at that distance.
+// rotation of the path at that distance. The distance is kept in double precision: it only grows,
+// and in single precision a follower left riding for days stops once a frame's step falls below
+// the rounding of the sum (4,194,304 units at 12 units a second and 60 frames a second).
 #pragma once
 
 #include "platform/Component.h"
@@ -15,7 +17,7 @@ class PathFollower final : public Component {
   PathFollower(const PathFollower&) = default;
 
   Ref<PathCreator> pathCreator;
-  float distanceTravelled = 0;
+  double distanceTravelled = 0;
   float speed = 5;
   EndOfPathInstruction endOfPathInstruction = EndOfPathInstruction::Loop;
 

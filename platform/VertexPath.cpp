@@ -162,6 +162,23 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, glm::vec3 givenUp)
     inverseLength = 1.0 / static_cast<double>(Length());
 }
 
+float VertexPath::DistanceOnPath(double travel, EndOfPathInstruction end) const {
+    if (!std::isfinite(travel)) return 0.0f;
+    const double length = Length();
+    if (end == EndOfPathInstruction::Stop) return static_cast<float>(std::clamp(travel, 0.0, length));
+    const bool loop = end == EndOfPathInstruction::Loop;
+    const double period = loop ? length : 2.0 * length;
+    if (travel >= 0.0 && travel < period) return static_cast<float>(travel);
+    if (!(period > 0.0)) return 0.0f;
+    // As in PositiveRemainder: the quotient may be one off near a whole number, which the steps
+    // below take back.
+    const double q = std::floor(travel * (loop ? inverseLength : 0.5 * inverseLength));
+    double r = travel - q * period;
+    if (r < 0.0) r += period;
+    else if (r >= period) r -= period;
+    return static_cast<float>(r);
+}
+
 VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end) const {
     const float length = Length();
     if (!std::isfinite(distance)) distance = 0.0f;

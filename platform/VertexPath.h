@@ -36,6 +36,14 @@ public:
     const std::vector<glm::vec3>& Vertices() const { return vertices; }
     glm::vec3 Up() const { return up; }
 
+    // A follower's travel, kept in double precision so that it grows exactly for as long as a game
+    // runs, as the single-precision distance the queries below take: the remainder within one lap
+    // under Loop ([0, Length)), within one run there and back under Reverse ([0, 2 Length)),
+    // clamped to [0, Length] under Stop. The remainder is exact (the lap count times the length is
+    // exact in double below 2^29 laps); only the final rounding to single precision is not, so two
+    // travels a whole lap apart give the very same bits. NaN or infinite travel counts as 0.
+    float DistanceOnPath(double travel, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+
     // Queries by distance along the path from the first anchor. With the default Loop any distance
     // maps onto the loop (d mod Length, into [0, Length)). Stop clamps to [0, Length]. Reverse runs
     // forward then back, so the direction (and rotation) flips on the way back. NaN or infinite

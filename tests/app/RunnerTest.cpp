@@ -27,7 +27,7 @@ using Result = testsupport::ProcessResult;
 
 // Update on purpose when the demo scene, the engine or the dump format changes: run the test and
 // copy the hash it prints.
-constexpr std::uint64_t kGoldenHash = 0xaa69de2bccd3ffeULL;
+constexpr std::uint64_t kGoldenHash = 0x2f02ff1dbc31d1eeULL;
 
 std::uint64_t Fnv1a(const std::string& s) {
   std::uint64_t h = 0xcbf29ce484222325ULL;

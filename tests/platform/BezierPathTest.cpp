@@ -174,6 +174,32 @@ TEST_F(VertexPathCircleTest, FarDistancesWrapExactlyAsFmod) {
     }
 }
 
+// A follower's travel in double precision, years of laps down the road, maps onto the loop with
+// the very bits of its remainder: the place on the path does not wear with the distance.
+TEST_F(VertexPathCircleTest, TravelInDoublePrecisionMapsOntoTheLoopExactly) {
+    const double length = path.Length();
+    // Whole laps: none, one, a day and a year at 240 frames a second and the boosted 52 units a second.
+    const double laps[] = {0, 1, 86400.0 * 52 / length, 365 * 86400.0 * 52 / length};
+    for (double lap : laps) {
+        const double k = std::floor(lap);
+        for (double x : {0.0, 0.25, 37.25, length - 0.25}) {
+            EXPECT_EQ(path.DistanceOnPath(x + k * length), static_cast<float>(x)) << "laps " << k << " x " << x;
+            EXPECT_EQ(path.DistanceOnPath(x + k * 2 * length, EndOfPathInstruction::Reverse), static_cast<float>(x))
+                << "reverse, laps " << k << " x " << x;
+            EXPECT_EQ(path.DistanceOnPath(length + 0.25 + k * 2 * length, EndOfPathInstruction::Reverse),
+                      static_cast<float>(length + 0.25))
+                << "reverse, on the way back, laps " << k;
+        }
+        if (k > 0) {
+            EXPECT_EQ(path.DistanceOnPath(-0.25 - k * length), static_cast<float>(length - 0.25)) << k;
+        }
+    }
+    EXPECT_EQ(path.DistanceOnPath(-3, EndOfPathInstruction::Stop), 0.0f);
+    EXPECT_EQ(path.DistanceOnPath(1e12, EndOfPathInstruction::Stop), path.Length());
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(path.DistanceOnPath(bad), 0.0f);
+}
+
 TEST_F(VertexPathCircleTest, PointsFollowTheCurve) {
     for (float d = 0; d < path.Length(); d += 1.37f) {
         EXPECT_TRUE(VecNear(path.GetPointAtDistance(d), OnCircle(d), 0.05f)) << "d " << d;
