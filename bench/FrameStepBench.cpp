@@ -381,9 +381,10 @@ void RegisterAll() {
 
 }  // namespace
 
-// In CourierBench.cpp and RenderBench.cpp.
+// In CourierBench.cpp, RenderBench.cpp and WalkerBench.cpp.
 void RegisterCourierBenchmarks(int fixedIterations);
 void RegisterRenderBenchmarks();
+void RegisterWalkerBenchmarks();
 
 int main(int argc, char** argv) {
   // Our one flag is taken out before the library sees the rest.
@@ -405,6 +406,7 @@ int main(int argc, char** argv) {
   RegisterAll();
   RegisterCourierBenchmarks(fixedIterations);
   RegisterRenderBenchmarks();
+  RegisterWalkerBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -29,8 +29,9 @@
 // (or after its delay); until then x is still valid. Deactivating an object does not stop its
 // routines; destroying the component that owns them does.
 //
-// TRIGGERS. A pair of colliders is tested when at least one is a trigger and both are enabled
-// and on active objects. Each physics step reports Enter for new pairs, Stay for continuing pairs
+// TRIGGERS. A pair of colliders is tested when at least one is a trigger, both are enabled and
+// on active objects, and at least one side's object has a component that overrides a trigger
+// callback (a pair no one would hear of is not kept). Each physics step reports Enter for new pairs, Stay for continuing pairs
 // and Exit for pairs that separated; a pair that ends because one side was disabled, deactivated
 // or destroyed is dropped without Exit. Both sides' components get the callback, with the other
 // collider as argument.

@@ -82,6 +82,7 @@ void GameObject::AttachComponent(Component* c, ClassKey key, std::uint8_t hookMa
   c->hookMask = hookMask;
   c->cloner = cloner;
   components.emplace_back(c);
+  if (hookMask & detail::kHookTriggers) ++triggerListeners;
   if (key == ClassKeyOf<Transform>()) transform = static_cast<Transform*>(c);
   c->ownerTransform = transform;
   GetWorld().OnComponentAdded(*c);

@@ -35,6 +35,9 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view t) const { return tag == t; }
   // Templates are inert: no callbacks, invisible to lookups and triggers; clone them to use them.
   bool IsTemplate() const { return isTemplate; }
+  // Whether a component of this object that is not being destroyed overrides a trigger callback
+  // (OnTriggerEnter, Stay or Exit). The trigger system keeps no pair that neither side would hear.
+  bool HearsTriggers() const { return triggerListeners != 0; }
 
   // Adds a component; on a live, active object it wakes at once (Awake, then OnEnable).
   template <class T, class... Args>
@@ -86,6 +89,8 @@ class GameObject final : public Object {
     lookupFound[0] = lookupFound[1] = nullptr;
   }
   Transform* transform = nullptr;
+  // Components counted by HearsTriggers: one more on attach, one less once being destroyed.
+  std::uint32_t triggerListeners = 0;
   bool activeSelf = true;
   bool activeInHierarchy = true;
   bool isTemplate = false;

@@ -205,7 +205,8 @@ void TriggerSystem::RefreshEntries() {
       }
       continue;
     }
-    if (e.state != State::Out && e.trigger == c->isTrigger && e.hasShape && SameBits(e.center, c->center)) {
+    if (e.state != State::Out && e.trigger == c->isTrigger && e.listens == o->HearsTriggers() && e.hasShape &&
+        SameBits(e.center, c->center)) {
       bool same = false;
       switch (c->builtin) {
         case Collider::Builtin::Box: same = SameBits(e.extent, static_cast<const BoxCollider*>(c)->size); break;
@@ -234,9 +235,12 @@ void TriggerSystem::RefreshEntries() {
 }
 
 void TriggerSystem::Refresh(std::uint32_t index, Collider& c) {
-  bool changed = entries[index].state == State::Out || entries[index].trigger != c.isTrigger;
+  const bool listens = c.GetGameObject().HearsTriggers();
+  bool changed = entries[index].state == State::Out || entries[index].trigger != c.isTrigger ||
+                 entries[index].listens != listens;
   if (entries[index].state == State::Out) ++newcomers;
   entries[index].trigger = c.isTrigger;
+  entries[index].listens = listens;
   glm::vec3 extent(0.0f);
   bool cacheable = true;
   switch (c.builtin) {
@@ -429,6 +433,7 @@ inline void TriggerSystem::MarkDirty(std::uint32_t index) {
   const Entry& oe = entries[other];
   if (oe.state == State::Dirty && other < self) return;
   if (!entries[self].trigger && !oe.trigger) return;
+  if (!entries[self].listens && !oe.listens) return;  // nobody would hear of this pair
   const Volume& s = volumes[self];
   const Volume& o = volumes[other];
   if (!Overlaps(s.bounds, o.bounds)) return;

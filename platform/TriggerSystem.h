@@ -4,7 +4,11 @@
 //
 // WHO TAKES PART. A collider is a candidate in a step when it is enabled, on a live object that is
 // active in the hierarchy, and not in a template. A pair is tested when at least one side is a
-// trigger; two colliders on the same object are a pair like any other.
+// trigger and at least one side's object hears triggers (GameObject::HearsTriggers: a component
+// whose class overrides a trigger callback); two colliders on the same object are a pair like any
+// other. A pile of pickups that only the walker listens for is then a pile of pairs with the
+// walker, not one pair for every two pickups that touch. An object that gains its first listener
+// while overlapping gets Enter in the next step; one that loses its last has nothing to call.
 //
 // WHAT A STEP REPORTS. Compared with the pairs that overlapped in the previous step:
 //   - Enter: a pair overlaps now and did not then (touching counts as overlapping);
@@ -94,6 +98,7 @@ class TriggerSystem final : public System {
     bool trigger = false;   // isTrigger as of the state above
     bool hasShape = false;  // the volume holds a computed shape
     bool tracked = true;    // this system is the collider's registry
+    bool listens = false;   // the object HearsTriggers(), as of the state above
   };
   // What a built-in box's world box was last worked out from, for a box on a root or on a root's
   // child (see Moved). While all of it holds, only the root's position can have changed: the

@@ -340,6 +340,7 @@ void World::DestroyComponentNow(Component& c, bool ownerGoes) {
   if (c.awoken) SafeCall("OnDestroy", &c, [&] { c.OnDestroy(); });
   c.beingDestroyed = true;
   c.ticking = false;
+  if (c.owner && (c.hookMask & detail::kHookTriggers)) --c.owner->triggerListeners;
   StopAllRoutines(c);
   CancelInvokes(c);
   // Handles go dead now; the memory is released when the lists are compacted.

@@ -18,6 +18,7 @@ enum : std::uint8_t {
   kHookTriggerEnter = 8,
   kHookTriggerStay = 16,
   kHookTriggerExit = 32,
+  kHookTriggers = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit,
 };
 
 // A class that does not override a hook inherits Component's, whose member pointer has

@@ -588,11 +588,15 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
     int turnOneIn;           // per moving collider and step, a chance to turn (0: never)
     int changeOneIn;         // per step, a chance of some other change (0: never)
     int minEnters;           // what the run must have seen to check what it claims
+    int silentOneIn;         // a body hears no trigger callbacks one time in this many (0: never)
   };
   const std::vector<Case> cases = {
-      {"mostly still, some moving triggers", 300, 10, 3, 7, 0.4f, 0, 4, 100},
-      {"few still triggers, fast plain colliders that turn", 20, 40, 1, 0, 3.0f, 3, 3, 100},
-      {"many still triggers, plain colliders crossing them", 150, 30, 1, 0, 1.5f, 5, 3, 100},
+      {"mostly still, some moving triggers", 300, 10, 3, 7, 0.4f, 0, 4, 100, 0},
+      {"few still triggers, fast plain colliders that turn", 20, 40, 1, 0, 3.0f, 3, 3, 100, 0},
+      {"many still triggers, plain colliders crossing them", 150, 30, 1, 0, 1.5f, 5, 3, 100, 0},
+      // A pile of pickups that only a few bodies listen for; listeners come and go.
+      {"mostly silent triggers, a few listeners", 200, 20, 1, 10, 1.0f, 0, 2, 100, 1},
+      {"half the bodies silent", 150, 30, 2, 5, 1.0f, 4, 2, 100, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -605,6 +609,7 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
       GameObject* object;
       Collider* collider;
       glm::vec3 velocity{0};
+      bool listens = true;
     };
     std::vector<Body> bodies;
     auto add = [&](bool moving) {
@@ -616,6 +621,10 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
       o.GetTransform().SetEulerAngles({rnd.Range(0.0f, 90.0f), rnd.Range(0.0f, 360.0f), 0});
       o.GetComponent<Recorder>()->index = index;
       Body b{&o, o.GetComponent<Collider>()};
+      if (k.silentOneIn > 0 && rnd.Range(0, k.silentOneIn) == 0) {
+        w.DestroyImmediate(*o.GetComponent<Recorder>());
+        b.listens = false;
+      }
       if (moving) b.velocity = {rnd.Range(-k.speed, k.speed), 0, rnd.Range(-k.speed, k.speed)};
       bodies.push_back(b);
     };
@@ -639,14 +648,24 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
       // Now and then something switches off or back on, or changes size, place or kind.
       if (k.changeOneIn > 0 && rnd.Range(0, k.changeOneIn) == 0) {
         Body& b = bodies.at(static_cast<std::size_t>(rnd.Range(0, n)));
-        switch (rnd.Range(0, 6)) {
+        switch (rnd.Range(0, k.silentOneIn > 0 ? 8 : 6)) {
           case 0: b.collider->SetEnabled(!b.collider->IsEnabled()); break;
           case 1: b.object->SetActive(!b.object->IsActiveSelf()); break;
           case 2: b.collider->isTrigger = !b.collider->isTrigger; break;
           case 3: b.collider->center = {rnd.Range(-1.0f, 1.0f), 0, rnd.Range(-1.0f, 1.0f)}; break;
           case 4: b.object->GetTransform().SetLocalScale(glm::vec3(rnd.Range(0.5f, 2.0f))); break;
-          default:  // even a still one may be carried off elsewhere
+          case 5:  // even a still one may be carried off elsewhere
             b.object->GetTransform().SetPosition({rnd.Range(-20.0f, 20.0f), 0, rnd.Range(-20.0f, 20.0f)});
+            break;
+          default:  // its listener leaves, or one joins
+            if (b.listens) {
+              w.DestroyImmediate(*b.object->GetComponent<Recorder>());
+            } else {
+              auto& r = b.object->AddComponent<Recorder>();
+              r.log = &log;
+              r.index = static_cast<int>(&b - bodies.data());
+            }
+            b.listens = !b.listens;
         }
       }
 
@@ -659,13 +678,13 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
           const auto& a = bodies[static_cast<std::size_t>(i)];
           const auto& b = bodies[static_cast<std::size_t>(j)];
           if (candidate(i) && candidate(j) && (a.collider->isTrigger || b.collider->isTrigger) &&
-              Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
+              (a.listens || b.listens) && Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
             now.insert({i, j});
         }
       std::vector<std::tuple<char, int, int>> expected;
       auto both = [&](char kind, std::pair<int, int> p) {
-        expected.emplace_back(kind, p.first, p.second);
-        expected.emplace_back(kind, p.second, p.first);
+        if (bodies[static_cast<std::size_t>(p.first)].listens) expected.emplace_back(kind, p.first, p.second);
+        if (bodies[static_cast<std::size_t>(p.second)].listens) expected.emplace_back(kind, p.second, p.first);
       };
       for (auto p : now)
         if (!last.count(p)) both('E', p), ++entersSeen;
@@ -683,7 +702,13 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
       log.clear();
       w.Step(kStep);
       std::vector<std::tuple<char, int, int>> got;
-      for (const Call& c : log) got.emplace_back(c.kind, c.selfIndex, c.otherIndex);
+      // The other side may have no recorder to give its index: it is found by its collider.
+      auto indexOf = [&](const Collider* c) {
+        for (int i = 0; i < n; ++i)
+          if (bodies[static_cast<std::size_t>(i)].collider == c) return i;
+        return -1;
+      };
+      for (const Call& c : log) got.emplace_back(c.kind, c.selfIndex, indexOf(c.otherCollider));
       ASSERT_EQ(got, expected) << "step " << step;
       ASSERT_EQ(w.GetSystem<TriggerSystem>().PairCount(), static_cast<int>(now.size()));
     }

@@ -13,6 +13,7 @@
 #include "platform/Haptics.h"
 #include "platform/Joystick.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/TriggerSystem.h"
 #include "platform/UiSystem.h"
 #include "shell/Tags.h"
 #include "walker/BuyNewArea.h"
@@ -117,6 +118,23 @@ TEST(WalkerSceneTest, TheStartButtonSwitchesTheWalkerOnOnce) {
   const glm::vec3 after = s.Object("Player").GetTransform().GetPosition();
   EXPECT_NEAR(after.x - before.x, walker.movSpeed * 30 * kFrame, 1e-3f);
   EXPECT_NEAR(after.z, before.z, 1e-4f);
+  EXPECT_EQ(s.failures, "");
+}
+
+// Left alone, the pile of thrown pickups grows without end. The pickups only matter to the walker,
+// so the trigger system keeps the walker's pairs, never one pair for every two pickups that touch;
+// otherwise each frame costs more than the last (bench/WalkerBench.cpp times it).
+TEST(WalkerSceneTest, AnIdlePileOfPickupsKeepsNoPairsAmongThemselves) {
+  Scene s;
+  s.Frames(1);
+  s.Object("Canvas").GetComponentChecked<WalkerStartButton>().StartWalking();
+  s.Frames(60 * 60 * 2);
+  int pickups = 0;
+  for (GameObject* o : s.world->FindGameObjectsWithTag(Tags::Money))
+    if (o->name == "MoneyPickup(Clone)") ++pickups;
+  EXPECT_GE(pickups, 390) << "two minutes of throws, ten every three seconds";
+  // The zones, the shelf and the release area around the walker; none of the pickups reach it.
+  EXPECT_LE(s.world->GetSystem<engine::TriggerSystem>().PairCount(), 8);
   EXPECT_EQ(s.failures, "");
 }
 
