@@ -36,6 +36,7 @@
 #include "scenes/DormantCourierPieces.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
+#include "shell/LevelManager.h"
 #include "shell/LogManager.h"
 #include "shell/Tags.h"
 #include "tutorial/TutorialManager.h"
@@ -107,6 +108,9 @@ constexpr float kCameraLateralFollow = 0.5f;
 
 // The wallet's money step for one pickup.
 constexpr float kPlatformValue = 5.0f;
+
+// Every level of the runner is a run of this scene.
+constexpr const char* kLevelScene = "runner";
 
 // The swerve hint is opened by the steering; the overlay only needs to hold it.
 constexpr const char* kHintText = "SWIPE TO STEER";
@@ -331,6 +335,10 @@ void BuildRunnerScene(World& w) {
   Node(w, "HapticManager", nullptr).AddComponent<HapticManager>();
   Node(w, "LogManager", nullptr).AddComponent<LogManager>();
   Node(w, "CurrentGameState", nullptr).AddComponent<CurrentGameState>();
+  // The level flow: CONTINUE and RETRY start the next run, which is this scene again. The loader
+  // outlives the scene it loads from, so a reloaded scene finds it and makes no second one.
+  if (w.FindObjectOfType<LevelManager>() == nullptr)
+    Node(w, "LevelManager", nullptr).AddComponent<LevelManager>().levelScenes.push_back(v::kLevelScene);
 }
 
 [[maybe_unused]] const bool registered =

@@ -143,6 +143,7 @@ struct Overlay {
   UIManager* ui = nullptr;
   engine::Button* start = nullptr;
   GameObject* successPanel = nullptr;
+  GameObject* failPanel = nullptr;
   StartCounter* counter = nullptr;
 };
 
@@ -157,7 +158,7 @@ Overlay BuildOverlay(World& w) {
     GameObject& panel = w.CreateObject(name, &canvas.GetTransform());
     w.CreateObject("Button", &panel.GetTransform()).AddComponent<engine::Button>();
     panel.SetActive(false);
-    if (std::string(name) == "FullscreenSuccess") o.successPanel = &panel;
+    (std::string(name) == "FullscreenSuccess" ? o.successPanel : o.failPanel) = &panel;
   }
   o.start = &w.CreateObject("FullscreenButton", &canvas.GetTransform()).AddComponent<engine::Button>();
   o.counter = &w.CreateObject("Counter").AddComponent<StartCounter>();

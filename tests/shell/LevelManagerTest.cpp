@@ -102,6 +102,52 @@ TEST_F(LevelManagerTest, SavedLevelMapsOntoTheLevelScenesOfTheBuild) {
   }
 }
 
+// A mode that names its level scenes plays only those, in its order, and cycles through them.
+TEST_F(LevelManagerTest, NamedLevelScenesAreTheOnlyLevels) {
+  const struct {
+    std::vector<int> levels;  // build indices of the named scenes, in level order
+    std::optional<int> saved;
+    Op op;
+    int loaded;
+    int levelAfter;
+  } cases[] = {
+      {{3}, std::nullopt, Op::Same, 3, 1},
+      {{3}, 1, Op::Next, 3, 2},  // the next run of a one-scene mode is that scene again
+      {{3}, 6, Op::Next, 3, 7},
+      {{3, 1}, 1, Op::Next, 1, 2},
+      {{3, 1}, 2, Op::Next, 3, 3},
+      {{3, 1}, 4, Op::Same, 1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("first level scene " + std::to_string(c.levels[0]) + ", saved " +
+                 (c.saved ? std::to_string(*c.saved) : "none"));
+    prefs = engine::MemoryPrefs();
+    if (c.saved) prefs.SetInt("Level", *c.saved);
+    engine::World world(Config(4));
+    world.BuildScene(0);
+    LevelManager& manager = *world.FindObjectOfType<LevelManager>();
+    for (int index : c.levels) manager.levelScenes.push_back(SceneName(index));
+    (c.op == Op::Next ? UIManager::OnLoadNextLevel : UIManager::OnRetry).Raise();
+    EXPECT_EQ(manager.level, c.loaded);
+    EXPECT_EQ(prefs.GetInt("Level", -100), c.levelAfter);
+    StepSeconds(world, 1.1f);
+    EXPECT_EQ(world.ActiveSceneIndex(), c.loaded);
+    EXPECT_EQ(world.FailureCount(), 0u);
+  }
+}
+
+TEST_F(LevelManagerTest, ALevelSceneOutsideTheBuildLoadsNothing) {
+  prefs.SetInt("Level", 2);
+  engine::World world(Config(4));
+  world.BuildScene(0);
+  world.FindObjectOfType<LevelManager>()->levelScenes = {SceneName(1), "ShellTest.NoSuchScene"};
+  UIManager::OnRetry.Raise();
+  StepSeconds(world, 1.5f);
+  EXPECT_EQ(world.ActiveSceneIndex(), 0);
+  EXPECT_EQ(world.FailureCount(), 1u);
+  EXPECT_EQ(prefs.GetInt("Level"), 2);
+}
+
 TEST_F(LevelManagerTest, CreationAnnouncesTheMainMenuAndDumpShowsTheLevel) {
   prefs.SetInt("Level", 2);
   engine::World world(Config(4));
