@@ -244,7 +244,7 @@ class Run {
       return true;
     }
     const glm::ivec2 fb = backend.FramebufferSize();
-    FitScreenTo(fb.x, fb.y);
+    FitScreenTo(fb.x, fb.y, PageInsets());
     const double now = backend.Time();
     const double dt = std::clamp(now - clock.last, 0.0, kMaxFrameSeconds);
     clock.last = now;
@@ -253,6 +253,14 @@ class Run {
     backend.SwapBuffers();
     ++clock.frames;
     return !(options.seconds && world->time.time >= *options.seconds);
+  }
+
+  // A phone's notch and home bar, where the front end knows them (the browser's safe-area insets).
+  engine::Insets PageInsets() const {
+#if defined(__EMSCRIPTEN__)
+    if (frontEnd.page) return frontEnd.page->SafeInsets();
+#endif
+    return {};
   }
 
   // After the last frame: the figures --seconds asks for, then quit (the store is flushed).
@@ -282,8 +290,8 @@ class Run {
 
   // The game's screen follows the window's framebuffer: the overlay is laid out for the pixels the
   // player sees (a landscape window shows the portrait column between bars).
-  void FitScreenTo(int width, int height) {
-    const engine::ScreenFit fit = engine::FitPortrait(width, height);
+  void FitScreenTo(int width, int height, engine::Insets insets = {}) {
+    const engine::ScreenFit fit = engine::FitPortrait(width, height, insets);
     world->screen = {fit.width, fit.height};
     world->GetSystem<engine::UiSystem>().SetSafeArea(fit.safe);
   }

@@ -88,7 +88,7 @@ function(courier_web_page)
   target_link_options(courier PRIVATE
     -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=33554432
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free" "-sEXPORTED_RUNTIME_METHODS=ccall"
     "SHELL:--embed-file ${font}@/fonts/DejaVuSans-Bold.ttf")
   set_property(TARGET courier APPEND PROPERTY LINK_DEPENDS ${font})
 

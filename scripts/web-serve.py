@@ -50,6 +50,8 @@ def handler_for(folder):
 
         def respond(self, head):
             name = self.path.split("?", 1)[0].split("#", 1)[0].lstrip("/") or "index.html"
+            if name == "favicon.ico":
+                name = "icon-192.png"  # browsers ask for it on pages without a <link rel=icon>
             if name == "index.html" or name not in state["files"]:
                 # A rebuild may have changed the files since the start.
                 state["files"] = load(folder)

@@ -33,7 +33,7 @@ bash scripts/deps.sh web
 
 build=${BUILD_DIR:-build-web}
 read -r -a extra <<<"${CMAKE_ARGS:-}"
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOURIER_TESTS=OFF -DCOURIER_BENCH=OFF "${extra[@]}"
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCOURIER_TESTS=OFF -DCOURIER_BENCH=OFF "${extra[@]}"
 cmake --build "$build" -j "$(nproc)" --target courier
 
 if [[ $build_only == 1 ]]; then

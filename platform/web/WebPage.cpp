@@ -14,6 +14,8 @@
 #include <GLFW/glfw3.h>
 
 #include "platform/Prefs.h"
+#include "platform/RectTransform.h"
+#include "platform/StateDump.h"
 #include "platform/World.h"
 #include "platform/window/GlfwBackend.h"
 
@@ -64,6 +66,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void courier_page_hidden(int hidden) {
   if (engine::currentPage) engine::currentPage->SetHidden(hidden != 0);
 }
 
+// The page's window.courier.dump() and .locate(name); the text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* courier_page_dump() {
+  static std::string text;
+  text = engine::currentPage ? engine::currentPage->Dump() : std::string("null");
+  return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* courier_page_locate(const char* name) {
+  static std::string text;
+  const auto at = engine::currentPage && name ? engine::currentPage->Locate(name) : std::nullopt;
+  text = at ? "[" + std::to_string(at->x) + "," + std::to_string(at->y) + "]" : std::string("null");
+  return text.c_str();
+}
+
 namespace engine {
 
 glm::ivec2 WebPage::BackingSize(glm::dvec2 cssSize, double ratio) {
@@ -110,10 +126,40 @@ void WebPage::Resize() {
   if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0) return;
   css = {w, h};
   const glm::ivec2 size = BackingSize(css, emscripten_get_device_pixel_ratio());
+  // The page's CSS turns env(safe-area-inset-*) into the padding of #safe.
+  const auto inset = [](int side) {
+    return EM_ASM_DOUBLE(
+        {
+          var safe = document.getElementById('safe');
+          if (!safe) return 0;
+          var style = getComputedStyle(safe);
+          var value = $0 == 0 ? style.paddingTop : $0 == 1 ? style.paddingRight : $0 == 2 ? style.paddingBottom : style.paddingLeft;
+          return parseFloat(value) || 0;
+        },
+        side);
+  };
+  const float sx = static_cast<float>(size.x / w), sy = static_cast<float>(size.y / h);
+  safe = Insets{static_cast<float>(inset(3)) * sx, static_cast<float>(inset(1)) * sx, static_cast<float>(inset(0)) * sy,
+                static_cast<float>(inset(2)) * sy};
   if (size == backing) return;
   backing = size;
   // Through GLFW, so that its framebuffer size and its mouse positions follow the canvas.
   if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowSize(window, size.x, size.y);
+}
+
+std::string WebPage::Dump() const { return DumpWorld(world, DumpOptions{}).dump(); }
+
+std::optional<glm::dvec2> WebPage::Locate(const std::string& name) const {
+  const GameObject* object = world.Find(name);
+  const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+  if (!rect || backing.x <= 0 || backing.y <= 0) return std::nullopt;
+  const glm::vec2 p = rect->GetScreenRect().Center();
+  // The inverse of GlfwBackend::FramebufferToScreen, then framebuffer pixels to CSS pixels.
+  const float w = static_cast<float>(std::max(world.screen.width, 1)), h = static_cast<float>(std::max(world.screen.height, 1));
+  const float fit = std::min(static_cast<float>(backing.x) / w, static_cast<float>(backing.y) / h);
+  const glm::vec2 fb = p * fit + glm::vec2((static_cast<float>(backing.x) - w * fit) * 0.5f,
+                                           (static_cast<float>(backing.y) - h * fit) * 0.5f);
+  return glm::dvec2(fb.x / backing.x * css.x, (backing.y - fb.y) / backing.y * css.y);
 }
 
 void WebPage::Touch(int kind, const std::vector<TouchPointer::Touch>& changed) {
@@ -160,6 +206,12 @@ void WebPage::Tick(void* self) {
   } catch (const std::exception& e) {
     std::cerr << "courier: the game stopped: " << e.what() << "\n";
   }
+  // Frames shown so far and when the first one was, for the page's tests and benchmarks.
+  EM_ASM(
+      {
+        Module['framesShown'] = (Module['framesShown'] || 0) + 1;
+        if (Module['framesShown'] === 1) Module['firstFrameMs'] = performance.now();
+      });
   if (goOn) return;
   emscripten_cancel_main_loop();
   if (page->end) page->end();

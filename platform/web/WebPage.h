@@ -9,9 +9,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <glm/glm.hpp>
 
+#include "platform/ScreenFit.h"
 #include "platform/web/TouchPointer.h"
 
 namespace engine {
@@ -37,6 +40,14 @@ class WebPage {
   // The backing store for a canvas of `css` CSS pixels on a screen of `ratio` device pixels each.
   static glm::ivec2 BackingSize(glm::dvec2 css, double ratio);
 
+  // The page's safe-area insets (notch, home bar) in framebuffer pixels.
+  Insets SafeInsets() const { return safe; }
+
+  // For the page's tests and tools (window.courier in index.html): the state dump as JSON, and
+  // where an overlay object's centre is on the page, in CSS pixels from the canvas's top-left.
+  std::string Dump() const;
+  std::optional<glm::dvec2> Locate(const std::string& name) const;
+
   // Called by the page's own JavaScript and the browser's callbacks; not for game code.
   void Resize();
   void SetHidden(bool hidden);
@@ -51,6 +62,7 @@ class WebPage {
   bool hidden = false;
   glm::ivec2 backing{0, 0};
   glm::dvec2 css{0.0, 0.0};
+  Insets safe;
   std::function<bool()> frame;
   std::function<void()> end;
 };
