@@ -15,7 +15,7 @@
 namespace engine {
 
 Joystick::Joystick(const Joystick& other)
-    : Component(other), handleRange(other.handleRange), deadZone(other.deadZone) {}
+    : Component(other), handleRange(other.handleRange), deadZone(other.deadZone), handle(other.handle) {}
 
 void Joystick::Awake() { GetWorld().GetSystem<JoystickSystem>().Register(*this); }
 
@@ -24,12 +24,25 @@ void Joystick::OnDisable() { Release(); }
 void Joystick::Release() {
   held = false;
   axes = glm::vec2(0.0f);
+  ShowHandle();
+}
+
+void Joystick::ShowHandle() {
+  RectTransform* knob = handle.Get();
+  if (knob == nullptr) return;
+  // The radius as the deflection measures it, but in the stick's local units, which the knob's
+  // offset is in: on screen the knob then moves exactly as far as the finger, up to the rim.
+  const Rect area = GetGameObject().GetComponentChecked<RectTransform>().GetLocalRect();
+  const float radius = 0.5f * std::min(std::abs(area.width), std::abs(area.height)) * handleRange;
+  knob->anchoredPosition = axes * radius;
+  knob->Layout(knob->ParentArea());
 }
 
 void Joystick::SetAxes(float horizontal, float vertical) {
   // NaN would survive a clamp; read it as rest instead.
   auto clean = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f); };
   axes = {clean(horizontal), clean(vertical)};
+  ShowHandle();
 }
 
 void Joystick::ReadPointer(bool pressed, bool pointerHeld, glm::vec2 position) {
@@ -40,6 +53,7 @@ void Joystick::ReadPointer(bool pressed, bool pointerHeld, glm::vec2 position) {
     held = true;
     pressPoint = lastPosition = position;
     axes = glm::vec2(0.0f);
+    ShowHandle();
     return;
   }
   if (!held) return;
@@ -64,6 +78,7 @@ void Joystick::ReadPointer(bool pressed, bool pointerHeld, glm::vec2 position) {
   if (length > 1.0f) v /= length;
   if (!(length > deadZone)) v = glm::vec2(0.0f);
   axes = v;
+  ShowHandle();
 }
 
 void Joystick::Dump(nlohmann::json& out) const {

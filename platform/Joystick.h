@@ -6,8 +6,11 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
 
 namespace engine {
+
+class RectTransform;
 
 class Joystick : public Component {
  public:
@@ -20,6 +23,10 @@ class Joystick : public Component {
   float handleRange = 1.0f;
   // Deflections of at most this length (0..1) read as exactly 0 on both axes.
   float deadZone = 0.0f;
+  // The knob: a child rect anchored at the stick's centre that shows the deflection. It is moved
+  // off the centre by the deflection times the radius (in the stick's own units), so it follows
+  // the finger up to the rim and springs back on release. Optional; set in the scene.
+  Ref<RectTransform> handle;
 
   float Horizontal() const { return axes.x; }
   float Vertical() const { return axes.y; }
@@ -45,6 +52,8 @@ class Joystick : public Component {
 
  private:
   void Release();
+  // Puts the knob where the axes say.
+  void ShowHandle();
 
   glm::vec2 axes{0.0f};
   glm::vec2 pressPoint{0.0f};

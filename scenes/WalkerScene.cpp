@@ -39,6 +39,7 @@
 #include "walker/IdleCharacter.h"
 #include "walker/JoystickControl.h"
 #include "walker/LookAt.h"
+#include "walker/MoneyFlight.h"
 #include "walker/MoneyInstantiateSystem.h"
 #include "walker/MoneyThrower.h"
 #include "walker/ScaleArea.h"
@@ -150,6 +151,8 @@ Templates BuildTemplates(World& w) {
   burst.AddComponent<MoneyInstantiateSystem>();
   GameObject& bill = Node(w, "PathMoney", &burst);
   Mesh(w, "Bill", bill, "Cube", kMoneyColour, {0, 0, 0}, {0.6f, 0.1f, 0.35f});
+  // Each copy flies from the paid zone towards the wallet: the burst is a stream into it.
+  bill.AddComponent<MoneyFlight>();
   bill.SetActive(false);
   Node(w, "PathInstantiatePoint", &burst, {0, 1.5f, 0});
   t.burst = burst;
@@ -184,14 +187,22 @@ void BuildOverlay(World& w) {
                               "JoystickBase", {1, 1, 1, 0.5f})
                           .GetGameObject();
   stick.tag = Tags::Joystick;
-  stick.AddComponent<engine::Joystick>();
-  Picture(w, "Handle", stick, kCentre, {0, 0}, glm::vec2(v::kJoystickSize * 0.4f), "JoystickHandle");
+  auto& joystick = stick.AddComponent<engine::Joystick>();
+  joystick.handle = Picture(w, "Handle", stick, kCentre, {0, 0}, glm::vec2(v::kJoystickSize * 0.4f), "JoystickHandle")
+                        .GetGameObject()
+                        .GetComponent<engine::RectTransform>();
 
   GameObject& hints = Ui(w, "TutorialManager", canvas, kStretch, {0, 0}, {0, 0});
-  for (const char* name : {TutorialTypes::TapAndHold, TutorialTypes::TapTap, TutorialTypes::Swerve,
-                           TutorialTypes::DragAndMove, TutorialTypes::SlideLeft, TutorialTypes::SlideRight}) {
+  // The overlays go by their names; what they say is for the player.
+  const struct {
+    const char* name;
+    const char* words;
+  } kHints[] = {{TutorialTypes::TapAndHold, "TAP AND HOLD"}, {TutorialTypes::TapTap, "TAP TAP"},
+                {TutorialTypes::Swerve, "SWIPE TO STEER"},    {TutorialTypes::DragAndMove, "DRAG TO MOVE"},
+                {TutorialTypes::SlideLeft, "SLIDE LEFT"},     {TutorialTypes::SlideRight, "SLIDE RIGHT"}};
+  for (const auto& [name, words] : kHints) {
     GameObject& hint = Ui(w, name, hints, kCentre, {0, 300}, {900, 200});
-    Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, name, 60);
+    Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, words, 60);
     hint.SetActive(false);
   }
   hints.AddComponent<TutorialManager>();

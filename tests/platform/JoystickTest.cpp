@@ -1,5 +1,6 @@
 // Tests for the on-screen Joystick and its JoystickSystem: capture by a press on the rect,
-// deflection and clamping, release, presses elsewhere, same-frame freshness, script override.
+// deflection and clamping, release, presses elsewhere, same-frame freshness, script override, and
+// the knob that shows the deflection.
 #include "platform/Joystick.h"
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Canvas.h"
+#include "platform/CanvasScaler.h"
 #include "platform/Engine.h"
 #include "platform/JoystickSystem.h"
 #include "platform/RectTransform.h"
@@ -39,12 +41,15 @@ WorldConfig Screen(int w, int h) {
   return c;
 }
 
+// A stick with a rect also has a knob: a 100 × 100 child anchored at its centre. With a
+// `canvasScale` the canvas draws its units that many pixels wide (a CanvasScaler).
 struct Scene {
   World world{Screen(1000, 2000)};
   Joystick* stick = nullptr;
+  RectTransform* knob = nullptr;
   Reader* reader = nullptr;
 
-  explicit Scene(bool withRect = true) {
+  explicit Scene(bool withRect = true, float canvasScale = 1) {
     // The stick's system runs before the overlay's, yet the rect must be laid out for a press in
     // the very first frame all the same.
     world.GetSystem<JoystickSystem>();
@@ -52,14 +57,18 @@ struct Scene {
       reader = &w.CreateObject("Reader").AddComponent<Reader>();
       GameObject& canvas = w.CreateObject("Canvas");
       canvas.AddComponent<Canvas>();
+      if (canvasScale != 1) canvas.AddComponent<CanvasScaler>().referenceResolution = glm::vec2(1000, 2000) / canvasScale;
       GameObject& o = w.CreateObject("Stick", &canvas.GetTransform());
       o.tag = "Joystick";
       stick = &o.AddComponent<Joystick>();
       if (withRect) {
         RectTransform& rt = o.AddComponent<RectTransform>();
         rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-        rt.anchoredPosition = {100, 100};
-        rt.sizeDelta = {400, 300};
+        rt.anchoredPosition = glm::vec2(100, 100) / canvasScale;
+        rt.sizeDelta = glm::vec2(400, 300) / canvasScale;
+        knob = &w.CreateObject("Handle", &o.GetTransform()).AddComponent<RectTransform>();
+        knob->sizeDelta = {100, 100};
+        stick->handle = Ref<RectTransform>(knob);
       }
       reader->stick = Ref<Joystick>(stick);
     });
@@ -77,6 +86,10 @@ struct Scene {
     world.Step(kFrame);
   }
   glm::vec2 Axes() const { return {stick->Horizontal(), stick->Vertical()}; }
+  // Where the knob's centre is drawn, in pixels from the stick's centre.
+  glm::vec2 KnobOffset() const {
+    return knob->GetScreenRect().Center() - stick->GetGameObject().GetComponentChecked<RectTransform>().GetScreenRect().Center();
+  }
 };
 
 TEST(JoystickTest, DeflectionIsTheDragOverTheRadiusClampedToLengthOne) {
@@ -109,6 +122,33 @@ TEST(JoystickTest, DeflectionIsTheDragOverTheRadiusClampedToLengthOne) {
     s.Release();
     EXPECT_EQ(s.Axes(), glm::vec2(0, 0));  // exactly, not nearly
     EXPECT_FALSE(s.stick->IsHeld());
+  }
+}
+
+// The knob follows the finger's drag up to the rim (the radius, 150 px) and springs back to the
+// centre on release, whatever the canvas's scale; a script's axes show on it too.
+TEST(JoystickTest, TheKnobFollowsTheFingerWithinTheRadiusAndReturnsOnRelease) {
+  for (const float scale : {1.0f, 0.5f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    Scene s(true, scale);
+    s.world.Step(kFrame);
+    EXPECT_EQ(s.KnobOffset(), glm::vec2(0, 0));
+    s.Press({320, 240});  // off the centre: the knob moves with the drag, not to the finger
+    EXPECT_EQ(s.KnobOffset(), glm::vec2(0, 0));
+    const struct {
+      glm::vec2 finger, knob;
+    } moves[] = {{{380, 280}, {60, 40}}, {{320, 90}, {0, -150}}, {{920, 240}, {150, 0}}, {{320, 240}, {0, 0}}};
+    for (const auto& m : moves) {
+      s.MoveTo(m.finger);
+      EXPECT_NEAR(s.KnobOffset().x, m.knob.x, 1e-3f) << m.finger.x << ", " << m.finger.y;
+      EXPECT_NEAR(s.KnobOffset().y, m.knob.y, 1e-3f) << m.finger.x << ", " << m.finger.y;
+    }
+    s.MoveTo({400, 300});
+    s.Release();
+    EXPECT_EQ(s.KnobOffset(), glm::vec2(0, 0));
+    s.stick->SetAxes(-0.5f, 1);
+    EXPECT_NEAR(s.KnobOffset().x, -75, 1e-3f);
+    EXPECT_NEAR(s.KnobOffset().y, 150, 1e-3f);
   }
 }
 
