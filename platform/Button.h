@@ -18,6 +18,9 @@ class Button final : public Component {
   Button(const Button&) = default;
 
   bool interactable = true;
+  // A press that starts on this button, and the gesture up to its release, stays with the overlay:
+  // the game's view of the pointer does not see it (a settings panel over a play area).
+  bool capturesPointer = false;
 
   void AddListener(std::function<void()> action);
   void RemoveAllListeners();

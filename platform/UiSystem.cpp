@@ -32,12 +32,25 @@ void UiSystem::NoteNewRectTransform(World& w) {
   newRects = true;
 }
 
+void UiSystem::Bind(World& w) {
+  if (world == &w) return;
+  world = &w;
+  // A press on a button that keeps its gestures is the overlay's alone.
+  // No layout here: whoever reads the pointer first in a frame has laid out already (this system
+  // and the joysticks do at the start of the input phase), and a layout at any other moment would
+  // move what code has placed.
+  w.input.SetKeepTest([this](glm::vec2 p) {
+    const Button* b = ButtonAt(p);
+    return b && b->capturesPointer;
+  });
+}
+
 void UiSystem::Run(World& w, Phase /*phase*/) {
   Bind(w);
   LayoutIfNeeded();
   const glm::vec2 p = w.input.PointerPosition();
-  if (w.input.PointerDown()) pressed = Ref<Button>(ButtonAt(p));
-  if (w.input.PointerUp()) {
+  if (w.input.RawPointerDown()) pressed = Ref<Button>(ButtonAt(p));
+  if (w.input.RawPointerUp()) {
     Button* target = pressed.Get();
     pressed.Reset();
     if (target && ButtonAt(p) == target) target->Click();

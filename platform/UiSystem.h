@@ -64,7 +64,8 @@ class UiSystem : public System {
   int LayoutCount() const { return layoutCount; }
 
   // Internal: the world this system serves, and the notice that a RectTransform appeared.
-  void Bind(World& w) { world = &w; }
+  // Binding also tells the world's input which presses the overlay keeps (Button::capturesPointer).
+  void Bind(World& w);
   void NoteNewRectTransform(World& w);
 
  private:

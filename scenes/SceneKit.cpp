@@ -115,6 +115,7 @@ engine::Button& SettingsButton(engine::World& w, const std::string& name, engine
   image.sprite = "SettingsButton";
   image.color = kSettingsButton;
   auto& button = o.AddComponent<engine::Button>();
+  button.capturesPointer = true;
   engine::Text& text = Label(w, "Text", o, kStretch, {0, 0}, {-16, 0}, caption, fontSize);
   text.color = kSettingsText;
   if (label) *label = &text;
@@ -130,15 +131,17 @@ SettingsPanel& SettingsOverlay(engine::World& w, engine::GameObject& canvas) {
   gearImage.sprite = "SettingsButton";
   gearImage.color = kSettingsButton;
   auto& gearButton = gear.AddComponent<engine::Button>();
+  gearButton.capturesPointer = true;
   Label(w, "Icon", gear, kStretch, {0, 0}, {0, 0}, "\xE2\x9A\x99", 72).color = kSettingsText;  // U+2699 gear
 
-  // The card: above the joystick and clear of the top bar. Its own button takes the taps that land
-  // on it, so none reaches a play area beneath.
+  // The card: above the joystick and clear of the top bar. Its own button keeps the taps and drags
+  // that start on it (as the gear and the panel's buttons do), so none reaches the play area: no
+  // boost, no swerve, no pan, no joystick.
   engine::GameObject& panel = Ui(w, "SettingsPanel", canvas, kCentre, {0, 200}, {760, 820});
   auto& card = panel.AddComponent<engine::Image>();
   card.sprite = "SettingsCard";
   card.color = kSettingsCard;
-  panel.AddComponent<engine::Button>();
+  panel.AddComponent<engine::Button>().capturesPointer = true;
   Label(w, "Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -40}, {-60, 100}, "SETTINGS", 64).color = kSettingsText;
 
   // On the gear, which is always active, so it wakes with the scene while the card stays hidden.

@@ -806,7 +806,7 @@ void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& i
          c.w * 0.85f};
   }
   const UiSystem* ui = world.FindSystem<UiSystem>();
-  const bool pressed = ui && ui->PressedButton() == button && world.input.PointerHeld() &&
+  const bool pressed = ui && ui->PressedButton() == button && world.input.RawPointerHeld() &&
                        rect.Contains(world.input.PointerPosition());
   const float lip = std::max(3.0f, rect.height * 0.07f);
   const Shape shape = look.shape == kEllipse ? kEllipse : kRounded;

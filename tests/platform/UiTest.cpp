@@ -409,3 +409,62 @@ TEST(UiTest, EffectiveAlphaMultipliesEnabledGroupsUpTheHierarchy) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+// Records what the game's view and the overlay's view of the pointer showed in each frame.
+class PointerWatch : public Component {
+ public:
+  std::vector<std::string> seen;
+  void Update() override {
+    const Input& in = GetWorld().input;
+    seen.push_back(std::string(in.PointerDown() ? "D" : "") + (in.PointerHeld() ? "H" : "") + (in.PointerUp() ? "U" : "") +
+                   "/" + (in.RawPointerDown() ? "D" : "") + (in.RawPointerHeld() ? "H" : "") + (in.RawPointerUp() ? "U" : ""));
+  }
+};
+
+TEST(UiTest, AButtonThatCapturesThePointerKeepsItsWholeGestureFromTheGame) {
+  struct Case {
+    const char* what;
+    glm::vec2 press, dragTo;
+    std::vector<std::string> seen;
+    int keptClicks, openClicks;
+  };
+  const Case cases[] = {
+      {"a tap on the keeping button", {150, 150}, {150, 150}, {"/DH", "/H", "/U"}, 1, 0},
+      {"a drag that starts on it and leaves it", {150, 150}, {600, 150}, {"/DH", "/H", "/U"}, 0, 0},
+      {"a tap on an ordinary button", {450, 150}, {450, 150}, {"DH/DH", "H/H", "U/U"}, 0, 1},
+      {"a tap on nothing", {800, 800}, {800, 800}, {"DH/DH", "H/H", "U/U"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(Screen(1000, 1000));
+    GameObject& canvas = MakeCanvas(w, "Canvas", 0);
+    GameObject& kept = MakeButton(w, "Kept", canvas, {100, 100}, {100, 100});
+    kept.GetComponent<Button>()->capturesPointer = true;
+    GameObject& open = MakeButton(w, "Open", canvas, {400, 100}, {100, 100});
+    int keptClicks = 0, openClicks = 0;
+    kept.GetComponent<Button>()->AddListener([&] { ++keptClicks; });
+    open.GetComponent<Button>()->AddListener([&] { ++openClicks; });
+    PointerWatch& watch = w.CreateObject("Watch").AddComponent<PointerWatch>();
+    w.Step(0.02f);
+    watch.seen.clear();
+    w.input.QueuePress(c.press);
+    w.Step(0.02f);
+    w.input.QueueMove(c.dragTo);
+    w.Step(0.02f);
+    w.input.QueueRelease();
+    w.Step(0.02f);
+    EXPECT_EQ(watch.seen, c.seen);
+    EXPECT_EQ(keptClicks, c.keptClicks);
+    EXPECT_EQ(openClicks, c.openClicks);
+    // The next gesture starts afresh.
+    w.input.QueuePress({800, 800});
+    w.Step(0.02f);
+    EXPECT_TRUE(w.input.PointerDown());
+  }
+}
+
+}  // namespace

@@ -119,28 +119,51 @@ TEST_F(SettingsPanelTest, WithSoundAndVibrationOffNoSceneMakesASoundOrAVibration
   }
 }
 
-TEST_F(SettingsPanelTest, ATapOnTheOpenPanelDoesNotBoostAndOpeningItChangesNoGame) {
+TEST_F(SettingsPanelTest, ATapOnTheOpenPanelDoesNotBoost) {
   // At 1080x1920 the card's title is at (540, 1480): on the play area while the panel is closed.
   const std::string start = "wait 0.5\nclick FullscreenButton\nwait 1\n";
   const json closedTap = Run({}, start + "tap 540 1480\ndump\n").LastDump();
   EXPECT_EQ(Component(closedTap, "GameManager", "SpeedUp").at("cnt"), true);  // the play area boosts
 
   testsupport::RemoveDir(dir / "prefs.sqlite");
-  const std::vector<json> withPanel =
-      Run({}, start + "click SettingsButton\ntap 540 1480\ndump\nclick CloseSettings\nwait 3\ndump\n").Dumps();
-  ASSERT_EQ(withPanel.size(), 2u);
-  EXPECT_EQ(Component(withPanel[0], "GameManager", "SpeedUp").at("cnt"), false);  // the card took it
-  EXPECT_EQ(withPanel[0].at("haptics"), json::array());
+  const json openTap = Run({}, start + "click SettingsButton\ntap 540 1480\ndump\n").LastDump();
+  EXPECT_EQ(Component(openTap, "GameManager", "SpeedUp").at("cnt"), false);  // the card took it
+  EXPECT_EQ(openTap.at("haptics"), json::array());
+  for (const json& sound : openTap.at("sounds")) EXPECT_NE(sound, "Boost");  // no whoosh either
+}
 
-  // The same frames without the panel: the game is where it would have been, to the last field.
-  testsupport::RemoveDir(dir / "prefs.sqlite");
-  const std::vector<json> without = Run({}, start + "frames 4\ndump\nframes 2\nwait 3\ndump\n").Dumps();
-  ASSERT_EQ(without.size(), 2u);
-  json a = withPanel[1], b = without[1];
-  EXPECT_EQ(a.at("frame"), b.at("frame"));
-  EXPECT_EQ(a.at("prefs"), b.at("prefs"));
-  EXPECT_EQ(a.at("objects"), b.at("objects"));
-  EXPECT_EQ(a.at("tweens"), b.at("tweens"));
+TEST_F(SettingsPanelTest, GesturesOnThePanelLeaveEverySceneExactlyWhereItWouldHaveBeen) {
+  // A tap, or a drag from the card's title at (540, 1480) across the screen: with the panel open
+  // it must change nothing of the game, frame for frame, against the same frames without it.
+  const std::string tap = "tap 540 1480\nframes 1\n";
+  const std::string drag = "press 540 1480\nframes 1\nmove 900 1480\nframes 1\nrelease\nframes 1\n";
+  struct Case {
+    const char* scene;
+    std::string start, gesture;
+  };
+  const Case cases[] = {
+      {"courier", "wait 0.5\nclick FullscreenButton\nwait 1\n", tap},
+      {"courier", "wait 0.5\nclick FullscreenButton\nwait 1\n", drag},  // no camera pan either
+      {"runner", "wait 0.5\nclick Canvas/FullscreenButton\nwait 1\n", drag},
+      {"walker", "wait 0.5\nclick Canvas/FullscreenButton\nwait 1\n", drag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + ": " + c.gesture);
+    testsupport::RemoveDir(dir / "prefs.sqlite");
+    const json with = Run({"--scene", c.scene},
+                          c.start + "click SettingsButton\n" + c.gesture + "click CloseSettings\nwait 2\ndump\n")
+                          .LastDump();
+    testsupport::RemoveDir(dir / "prefs.sqlite");
+    constexpr int gestureFrames = 3;  // the tap and the drag alike
+    const json without =
+        Run({"--scene", c.scene}, c.start + "frames " + std::to_string(2 + gestureFrames + 2) + "\nwait 2\ndump\n")
+            .LastDump();
+    EXPECT_EQ(with.at("frame"), without.at("frame"));
+    EXPECT_EQ(with.at("prefs"), without.at("prefs"));
+    EXPECT_EQ(with.at("objects"), without.at("objects"));
+    EXPECT_EQ(with.at("tweens"), without.at("tweens"));
+    EXPECT_EQ(with.at("haptics"), without.at("haptics"));
+  }
 }
 
 }  // namespace
