@@ -22,6 +22,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "runner/DoorPassSound.h"
 #include "runner/MainPlatformManager.h"
 #include "runner/PlatformManager.h"
 #include "runner/PlatformShredder.h"
@@ -247,6 +248,9 @@ void BuildDoors(World& w) {
       manager.models.push_back(model);
     }
     manager.type = d.type;
+    // A volume across the track under the beam, so passing the door is heard.
+    BoxVolume(door, {2 * postX, 4.0f, 0.5f}, true);
+    door.AddComponent<DoorPassSound>();
   }
 }
 

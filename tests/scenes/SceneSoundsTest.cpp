@@ -51,8 +51,8 @@ TEST(SceneSoundsTest, EachSceneSoundsItsEvents) {
        {"Button", "Boost", "BoxDrop", "Door", "Coin", "Purchase"}},
       // Pickups credited, zones bought.
       {"walker", ScriptFile("tests/walker/scripts/playthrough.txt"), {"Button", "Coin", "Purchase"}},
-      // Platforms join and earn, the obstacle throws some off.
-      {"runner", ScriptFile("tests/runner/scripts/playthrough.txt"), {"Button", "BoxDrop", "Coin", "Boost"}},
+      // Platforms join and earn, three doors are passed, the obstacle throws some off, the finish.
+      {"runner", ScriptFile("tests/runner/scripts/playthrough.txt"), {"Button", "BoxDrop", "Coin", "Door", "Boost", "Purchase"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
