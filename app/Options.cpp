@@ -115,6 +115,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (opt == "--screenshot") {
       o.screenshot = r.Value("FILE");
       if (o.screenshot->empty()) throw OptionError("--screenshot needs a PNG file to write, e.g. --screenshot shot.png");
+    } else if (opt == "--autosave") {
+      const std::string v = r.Value("S");
+      double s = 0;
+      if (!ParseDecimal(v, s) || s < 0.05 || s > 3600)
+        throw OptionError("--autosave: " + Quoted(v) +
+                          " is not a decimal number of real seconds from 0.05 to 3600, e.g. --autosave 2");
+      o.autosaveSeconds = s;
     } else if (opt == "--analytics") {
       o.analyticsPath = r.Value("PATH");
       if (o.analyticsPath->empty()) throw OptionError("--analytics needs a file path for the JSON lines");
@@ -151,6 +158,8 @@ options:
   --seconds S         after the script, run until S seconds of game time have passed;
                       without --script, run S seconds and quit (a window closes then)
   --analytics PATH    also append analytics events to PATH as JSON lines
+  --autosave S        flush changed progress to the store at most every S real seconds
+                      (default 2), and at every pause and quit
   --debug-failures    print every failure the engine catches to standard error
   --help              print this text
 
@@ -159,7 +168,9 @@ Script commands (one a line, # starts a comment; X Y are pixels from the bottom-
   wait S | frames N | click NAME | press X Y | move X Y | release | tap X Y |
   pause | resume | quit | dump
 In the window: the mouse (or a touch) is the pointer; leaving the window pauses, closing it quits.
-Exit codes: 0 done, 1 the run could not start (store, files, scene, display), 2 bad option or script.
+SIGTERM, SIGINT and SIGHUP quit the way closing the window does: the progress is saved.
+Exit codes: 0 done, 1 the run could not start (store, files, scene, display, the store in use by
+another game) or its progress could not be saved at quit, 2 bad option or script.
 )";
 }
 

@@ -33,6 +33,7 @@ struct Options {
   std::optional<std::string> analyticsPath;
   bool debugFailures = false;
   std::optional<std::string> screenshot;    // PNG to write after the script and --seconds
+  double autosaveSeconds = 2.0;             // real seconds between flushes of a changed store
 
   // Without --script and without --seconds the script comes from standard input; a window reads
   // a script only when --script names one.

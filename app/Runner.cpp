@@ -5,7 +5,9 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -18,9 +20,11 @@
 #include "app/Script.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
+#include "platform/Autosave.h"
 #include "platform/Button.h"
 #include "platform/Haptics.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/QuitSignals.h"
 #include "platform/RectTransform.h"
 #include "platform/ScreenFit.h"
 #if defined(__EMSCRIPTEN__)
@@ -39,6 +43,7 @@
 #if defined(COURIER_HAS_AUDIO)
 #include "platform/audio/OpenAlAudio.h"
 #endif
+#include "shell/SavedKeys.h"
 
 #if defined(COURIER_HAS_WINDOW)
 #include "platform/window/GlfwBackend.h"
@@ -92,6 +97,27 @@ class StartError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A script larger than this is not a script (or is /dev/zero); reading it would take all memory.
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
+// Reads at most kMaxScriptBytes of `in`; an OptionError names `name` when there is more.
+std::string ReadScriptText(std::istream& in, const std::string& name) {
+  std::string text;
+  char buffer[1 << 16];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+      throw OptionError("--script: " + name + " is larger than 64 MiB, which no script is; pass a script file");
+  }
+  return text;
+}
+
+// The real clock of the autosave: monotonic, in seconds.
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string JoinNames(const std::vector<std::string>& names) {
@@ -143,12 +169,15 @@ Script LoadScript(const Options& o) {
   std::string name;
   if (o.ScriptFromStdin()) {
     name = "<stdin>";
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    text = ReadScriptText(std::cin, "standard input");
   } else {
     name = *o.script;
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec))
+      throw OptionError("--script: " + Quoted(name) + " is a folder; pass a script file");
     std::ifstream in(name, std::ios::binary);
     if (!in) throw OptionError("--script: cannot read " + Quoted(name) + "; check the path");
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text = ReadScriptText(in, Quoted(name));
   }
   return ParseScript(text, name);
 }
@@ -157,10 +186,13 @@ Script LoadScript(const Options& o) {
 class Run {
  public:
   Run(const Options& options, Script script, FrontEnd& frontEnd)
-      : options(options), script(std::move(script)), frontEnd(frontEnd) {}
+      : options(options), script(std::move(script)), frontEnd(frontEnd), autosave(options.autosaveSeconds) {
+    autosave.log = [](const std::string& line) { std::cerr << "courier: " << line << "\n"; };
+  }
 
   int Execute(int sceneIndex) {
     OpenServices();
+    CheckStoredValues();
     engine::WorldConfig config;
     config.seed = options.seed;
     // The game is portrait: a landscape --size holds it as a centred column (ScreenFit).
@@ -183,18 +215,22 @@ class Run {
                        " could not be built: " + e.what());
     }
 
+    // From here on a quit signal ends the run the normal way, with its save.
+    engine::QuitSignals::Install();
     for (const Command& c : script.commands) {
+      if (QuitSignalled()) break;
       RunCommand(c);
+      autosave.Tick(*world, RealSeconds());
       if (world->HasQuit()) break;
     }
-    if (options.OpensWindow()) return WindowLoop();
+    if (options.OpensWindow() && !world->HasQuit()) return WindowLoop();
     if (options.seconds && !world->HasQuit()) {
       // Game time is frames × step, so the target is a frame count; a paused world cannot get there.
       const std::int64_t target = FramesFor(*options.seconds);
-      while (world->time.frameCount < target && !world->IsPaused()) Frame();
+      while (world->time.frameCount < target && !world->IsPaused() && !world->HasQuit()) Frame();
     }
-    if (options.screenshot) TakeScreenshot(*options.screenshot);
-    world->Quit();
+    if (options.screenshot && !world->HasQuit()) TakeScreenshot(*options.screenshot);
+    QuitAndSave();
     std::cout.flush();
     return kExitOk;
   }
@@ -219,7 +255,11 @@ class Run {
     } catch (...) {
       // The drawing failed (the GL driver gave up): keep what the player has got before leaving.
       backend.Attach(nullptr);
-      world->Quit();
+      try {
+        world->Quit();
+      } catch (const std::exception&) {
+        // The failure that ends the run is the drawing's; the save's is reported below it.
+      }
       throw;
     }
     return EndWindow();
@@ -237,6 +277,8 @@ class Run {
     engine::GlfwBackend& backend = *frontEnd.backend;
     if (backend.ShouldClose() || world->HasQuit()) return false;
     backend.PollEvents();
+    if (QuitSignalled()) return false;
+    autosave.Tick(*world, RealSeconds());
     if (backend.IsIconified()) {
       // Nothing to show; sleep until something happens instead of spinning.
       backend.WaitEvents(0.25);
@@ -275,7 +317,7 @@ class Run {
                 << "x" << fb.y << " framebuffer pixels (game screen " << world->screen.width << "x"
                 << world->screen.height << "), OpenGL " << backend.Description() << "\n";
     }
-    world->Quit();
+    QuitAndSave();
     std::cout.flush();
     return kExitOk;
   }
@@ -349,7 +391,44 @@ class Run {
     return static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-9));
   }
 
-  void Frame() { world->Step(1.0f / static_cast<float>(options.fps)); }
+  void Frame() {
+    world->Step(1.0f / static_cast<float>(options.fps));
+    if (QuitSignalled()) return;
+    autosave.Tick(*world, RealSeconds());
+  }
+
+  // True once SIGTERM, SIGINT or SIGHUP came; the world has then quit and saved.
+  bool QuitSignalled() {
+    if (engine::QuitSignals::Received() == 0) return false;
+    if (!world->HasQuit()) QuitAndSave();
+    return true;
+  }
+
+  // Values outside what the game can live with are put right before the scene reads them, and the
+  // fix is stored at once, so it is reported once.
+  void CheckStoredValues() {
+    const std::vector<std::string> fixes = SavedKeys::CheckStoredValues(*prefs);
+    for (const std::string& line : fixes) std::cerr << "courier: " << line << "\n";
+    if (!fixes.empty()) prefs->TrySave();
+  }
+
+  // Quits the world (components save, the store is flushed). A flush that fails is tried once more;
+  // if that fails too the run ends with exit 1, saying what was not saved and how to fix it.
+  void QuitAndSave() {
+    try {
+      world->Quit();
+      return;
+    } catch (const std::exception&) {
+    }
+    if (prefs->TrySave()) return;
+    const std::vector<std::string> keys = prefs->PendingKeys();
+    std::string list;
+    for (std::size_t i = 0; i < keys.size() && i < 12; ++i) list += (i ? ", " : "") + keys[i];
+    if (keys.size() > 12) list += ", …";
+    throw StartError("the progress of this session was not saved: " + prefs->LastSaveFailureDetail() + ". Not saved: " +
+                     std::to_string(keys.size()) + " changed value(s) (" + list +
+                     "); the store keeps the game as it was at its last save. Fix that and play again");
+  }
 
   void Frames(std::int64_t n) {
     // While paused a frame advances nothing, so there is nothing to run.
@@ -376,13 +455,14 @@ class Run {
         break;
       case CommandKind::Pause: world->SetPaused(true); break;
       case CommandKind::Resume: world->SetPaused(false); break;
-      case CommandKind::Quit: world->Quit(); break;
+      case CommandKind::Quit: QuitAndSave(); break;
       case CommandKind::Dump: {
         engine::DumpOptions d;
         d.haptics = &haptics;
         d.audio = sound.get();
         d.analytics = &recording;
-        std::cout << engine::DumpWorld(*world, d).dump() << '\n';
+        // A key that is not valid UTF-8 (a hand-edited store) shows with U+FFFD instead of ending the run.
+        std::cout << engine::DumpWorld(*world, d).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         break;
       }
     }
@@ -437,6 +517,7 @@ class Run {
   std::unique_ptr<engine::TeeAnalytics> tee;
   std::unique_ptr<engine::Prefs> prefs;
   std::unique_ptr<engine::World> world;
+  engine::Autosave autosave;
 };
 
 #if defined(COURIER_HAS_WINDOW)
@@ -471,6 +552,43 @@ void OpenFrontEnd(const Options& options, FrontEnd& frontEnd) {
 }
 #endif
 
+// The runner's own output files are never the player's store or a file SQLite keeps beside it:
+// a PNG or JSON lines written there would destroy the saved game.
+void CheckOutputsAreNotTheStore(const Options& o) {
+#if defined(__EMSCRIPTEN__)
+  (void)o;  // the page keeps its store in localStorage, out of every file's way
+#else
+  if (o.memoryPrefs || (!o.screenshot && !o.analyticsPath)) return;
+  std::string store;
+  try {
+    store = o.prefsPath ? *o.prefsPath : engine::DefaultPrefsPath();
+  } catch (const std::exception&) {
+    return;  // no store to protect; opening it reports the problem
+  }
+  namespace fs = std::filesystem;
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    // Existing files: hard links and symbolic links count as the same file.
+    if (fs::equivalent(a, b, ec)) return true;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return !ec && pa == pb;
+  };
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--screenshot", &o.screenshot},
+                                                                                {"--analytics", &o.analyticsPath}};
+  for (const auto& [flag, target] : outputs) {
+    if (!*target) continue;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", ".lock"}) {
+      if (same(**target, store + suffix))
+        throw OptionError(std::string(flag) + ": " + Quoted(**target) +
+                          (*suffix ? " is the preferences store's file " + Quoted(store + suffix)
+                                   : " is the preferences store " + Quoted(store)) +
+                          "; writing there would destroy the saved game; choose another file");
+    }
+  }
+#endif
+}
+
 int ListScenes() {
   const std::vector<std::string> scenes = BuildScenes();
   for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -502,6 +620,7 @@ int RunMain(int argc, char** argv) {
       std::cerr << "courier: this build has no window front end yet; run it with --headless\n";
       return kExitUsage;
     }
+    CheckOutputsAreNotTheStore(options);
     const int sceneIndex = SceneIndex(options, BuildScenes());
     // The whole script is read and checked before the store is opened or a frame runs.
     Script script = LoadScript(options);

@@ -1,5 +1,7 @@
 // UpgradeSystemManager: the four purchases. Each reads the saved money against the price on its own
 // label, takes the old price from the wallet, writes the next level and price, then asks the fleet.
+// Each purchase is one batch of the store: the flushes the fleet asks for on the way (Income,
+// AddPath) wait for its end, so a purchase reaches the disk whole or not at all.
 #include "economy/UpgradeSystemManager.h"
 
 #include "economy/Key.h"
@@ -34,6 +36,7 @@ void UpgradeSystemManager::OnClickUpgrade1() {
   }
   if (gman->maxMotor == spd->_Motors.Count()) return;
   engine::Prefs& prefs = GetWorld().prefs();
+  engine::Prefs::Batch purchase(prefs);
   prefs.SetInt(Key::Button1_Level, prefs.GetInt(Key::Button1_Level) + 1);
   const float price = prefs.GetFloat(Key::Button1_Money);
   SetMoney(price);
@@ -52,6 +55,7 @@ void UpgradeSystemManager::OnClickUpgrade2() {
     return;
   }
   engine::Prefs& prefs = GetWorld().prefs();
+  engine::Prefs::Batch purchase(prefs);
   prefs.SetInt(Key::Button2_Level, prefs.GetInt(Key::Button2_Level) + 1);
   const float price = prefs.GetFloat(Key::Button2_Money);
   SetMoney(price);
@@ -70,6 +74,7 @@ void UpgradeSystemManager::OnClickUpgrade3() {
   }
   if (gman->tutCount < kIncomeTutorialStep) return;
   engine::Prefs& prefs = GetWorld().prefs();
+  engine::Prefs::Batch purchase(prefs);
   SoundManager::Play(SoundType::Purchase);
   gman->Income();
   prefs.SetInt(Key::Button3_Level, prefs.GetInt(Key::Button3_Level) + 1);
@@ -87,6 +92,7 @@ void UpgradeSystemManager::OnClickUpgrade4() {
     return;
   }
   engine::Prefs& prefs = GetWorld().prefs();
+  engine::Prefs::Batch purchase(prefs);
   if (prefs.GetInt(Key::Button4_Level) == kMaxPathLevel) return;
   const int level = prefs.GetInt(Key::Button4_Level) + 1;
   prefs.SetInt(Key::Button4_Level, level);

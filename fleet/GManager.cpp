@@ -52,6 +52,19 @@ int LevelOf(const engine::Ref<engine::GameObject>& motor) {
   return motor->GetComponentChecked<MotorParent>().motorLevel;
 }
 
+// The level of the model a motor shows. Unlike MotorParent::motorLevel it is known from the frame the
+// model is switched on, before the model has started and reported itself; 0 when none is shown.
+int ShownLevel(const engine::Ref<engine::GameObject>& motor) {
+  engine::Transform& root = motor->GetTransform();
+  for (int k = 0; k < kTopLevel && k < root.ChildCount(); ++k) {
+    engine::GameObject& model = root.GetChild(k).GetGameObject();
+    if (!model.IsActiveSelf()) continue;
+    const MotorControl* control = model.GetComponent<MotorControl>();
+    return control ? control->motorLevel : k + 1;
+  }
+  return LevelOf(motor);
+}
+
 // The path a path object carries sits on its first child.
 engine::Ref<engine::PathCreator> PathOf(const engine::Ref<engine::GameObject>& pathObject) {
   return engine::Ref<engine::PathCreator>(pathObject->Child(0).GetComponentChecked<engine::PathCreator>());
@@ -242,6 +255,7 @@ void GManager::AddMotor() {
   }
   moneyCounter->InitCounter(1.0f);
   RefreshMotorCountLabel();
+  WriteFleet();
 }
 
 int GManager::MergeGroupStart() const {
@@ -337,6 +351,7 @@ engine::Routine GManager::MergeHelper(int level, float fleetSpeed) {
   f.SetEnabled(true);
   moneyCounter->InitCounter(2.0f);
   speedUp->cnt = false;
+  WriteFleet();
 
   co_await engine::Wait(0.01f);
 
@@ -347,6 +362,7 @@ engine::Routine GManager::MergeHelper(int level, float fleetSpeed) {
   if (geceGunduz->isNight) geceGunduz->MergedInNight();
   boxPool->StopCoroutineGet();
   RefreshMotorCountLabel();
+  WriteFleet();
 }
 
 // --- income ------------------------------------------------------------------------------------
@@ -394,9 +410,17 @@ void GManager::OnApplicationQuit() { SaveFleet(); }
 
 void GManager::SaveFleet() {
   if (!isGameActive) return;
+  WriteFleet();
+  GetWorld().prefs().Save();
+}
+
+void GManager::WriteFleet() {
+  if (!isGameActive) return;
   engine::Prefs& prefs = GetWorld().prefs();
   const engine::List<engine::Ref<engine::GameObject>>& fleet = speedUp->_Motors;
-  for (int i = 0; i < fleet.Count(); ++i) prefs.SetInt(kMotorPrefix + std::to_string(i), LevelOf(fleet[i]));
+  // The shown model, not the reported level: a motor bought or merged in this very frame has not
+  // reported yet, and a 0 saved for it would restore as no motor at all.
+  for (int i = 0; i < fleet.Count(); ++i) prefs.SetInt(kMotorPrefix + std::to_string(i), ShownLevel(fleet[i]));
   prefs.SetInt(kMotorsCount, fleet.Count());
   // On the last path the stored 3 already holds.
   for (int k = 0; k < 3; ++k) {
@@ -405,7 +429,6 @@ void GManager::SaveFleet() {
       break;
     }
   }
-  prefs.Save();
 }
 
 void GManager::SavedMotors() {
@@ -421,11 +444,15 @@ void GManager::SavedMotors() {
     else
       InstantOthers(level);
   }
+  // A saved fleet with no placeable entry would leave the player without a motor and without
+  // income for good: start the way a new game does.
+  if (speedUp->_Motors.empty()) InstantFirstMotor(1);
   StartRoutine(LevelStartControl(LeadDistance()));
   RefreshMotorCountLabel();
   // The panel tested the add-motor button against the empty fleet at start-up; a fleet restored
   // at its limit leaves nothing to add.
   upgBaseManager->SetUpgradeSystem();
+  WriteFleet();
 }
 
 void GManager::InstantOthers(int level) {

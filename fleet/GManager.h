@@ -95,7 +95,11 @@ class GManager : public engine::Component {
   void Income();
 
   // --- save and restore ---
+  // WriteFleet and a flush; only while play is active.
   void SaveFleet();
+  // Writes the fleet ("Motor" + i, "MotorsCount", "whichPath") without flushing. Every change of the
+  // fleet calls it, so the autosave stores the fleet a purchase made with the money it cost.
+  void WriteFleet();
   void SavedMotors();
   void InstantOthers(int level);
   engine::Routine LevelStartControl(double temp);

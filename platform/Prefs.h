@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +22,17 @@ struct PrefValue {
   bool operator==(const PrefValue&) const = default;
 };
 
+// A flush that did not reach storage. what() names the file and the fix; Reason() is a few words a
+// player understands ("the disk is full"), for a line on the screen.
+class SaveError : public std::runtime_error {
+ public:
+  SaveError(std::string reason, const std::string& detail);
+  const std::string& Reason() const { return reason; }
+
+ private:
+  std::string reason;
+};
+
 class Prefs {
 public:
   virtual ~Prefs() = default;
@@ -30,12 +43,40 @@ public:
   float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
   void SetInt(const std::string& key, std::int32_t value);
   void SetFloat(const std::string& key, float value);
-  // Writes everything set since the last successful Save. On failure it throws std::runtime_error and
-  // keeps the writes pending, so a later Save can retry them. Nothing is flushed by the destructor:
-  // a run that dies leaves the store as it was at its last Save.
+  // Writes everything set since the last successful Save. On failure it throws (a SaveError when the
+  // backend can say why) and keeps the writes pending, so a later Save can retry them. Nothing is
+  // flushed by the destructor: a run that dies leaves the store as it was at its last Save.
+  // Inside a Batch it only asks for the flush, which happens once, when the batch ends.
   void Save();
+  // Save without the throw: false when it failed (LastSaveFailure() says why).
+  bool TrySave();
   const std::map<std::string, PrefValue>& All() const;
   std::size_t PendingCount() const;
+  // The keys written since the last successful Save, sorted: what a failed flush has not stored.
+  std::vector<std::string> PendingKeys() const;
+
+  // Why the last Save failed, in a few words ("the disk is full"), and the full message; both empty
+  // once a Save has succeeded again.
+  const std::string& LastSaveFailure() const { return failureReason; }
+  const std::string& LastSaveFailureDetail() const { return failureDetail; }
+
+  // A group of writes that reaches storage together: Save() calls inside it are held back and one
+  // flush runs when the outermost batch ends, so what is stored is the state before the group or
+  // after it, never half of it. A failed flush at the end is recorded, not thrown (the writes stay
+  // pending for the next Save). A batch left by an exception does not flush at its end; its writes
+  // stay pending like any others.
+  class Batch {
+   public:
+    explicit Batch(Prefs& prefs);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Prefs& prefs;
+    int exceptionsAtStart;
+  };
+  bool InBatch() const { return batchDepth > 0; }
 
 protected:
   // Must write all of `pending` or nothing, and throw std::runtime_error (naming its file) on failure.
@@ -46,6 +87,12 @@ protected:
 
 private:
   void Set(const std::string& key, const PrefValue& value);
+  void FlushNow();
+
+  int batchDepth = 0;
+  bool saveAsked = false;
+  std::string failureReason;
+  std::string failureDetail;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one list of Debian packages Courier Fleet needs; installs whichever are missing.
-# Usage: scripts/deps.sh [core|window|all|web|webtest]   (default core). Does nothing, offline, when all
-# are present.
+# Usage: scripts/deps.sh [core|window|fuzz|all|web|webtest]   (default core). Does nothing, offline, when
+# all are present.
 set -euo pipefail
 
 # Compiler, build tools and the libraries the build and the tests link against.
@@ -58,15 +58,22 @@ if ! command -v npm >/dev/null 2>&1; then
   webtest+=(npm)
 fi
 
+# The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+fuzz=(
+  clang-14
+  libclang-rt-14-dev
+)
+
 group=${1:-core}
 case "$group" in
   core) wanted=("${core[@]}") ;;
   window) wanted=("${window[@]}") ;;
-  all) wanted=("${core[@]}" "${window[@]}") ;;
+  fuzz) wanted=("${fuzz[@]}") ;;
+  all) wanted=("${core[@]}" "${window[@]}" "${fuzz[@]}") ;;
   web) wanted=("${web[@]}") ;;
   webtest) wanted=("${web[@]}" "${webtest[@]}") ;;
   *)
-    echo "usage: $0 [core|window|all|web|webtest]  (unknown group '$group')" >&2
+    echo "usage: $0 [core|window|fuzz|all|web|webtest]  (unknown group '$group')" >&2
     exit 2
     ;;
 esac

@@ -77,6 +77,8 @@ void UIBaseManager::TapToStart() {
     gman->SavedMotors();
   else
     gman->InstantFirstMotor(1);
+  // Stored at once, so the first autosave keeps the fleet a kill would otherwise lose.
+  gman->WriteFleet();
   if (gman->tutCount <= kLastTutorialStep) tutControl->Tutorial();
   // Owned by the overlay, so the cycle runs as long as the UI manager does.
   StartRoutine(geceGunduz->GeceControl());

@@ -32,7 +32,8 @@ void UpgradeArea::Start() {
   idleMoneyManager = player.GetComponentChecked<IdleCharacter>();
   jControl = player.GetComponentChecked<JoystickControl>();
   engine::Prefs& prefs = world.prefs();
-  needMoneyCount = prefs.GetFloat(PriceKey(), needMoneyCount);
+  // A stored price of 0 (or none) means the zone's own price from the scene.
+  if (const float stored = prefs.GetFloat(PriceKey(), 0.0f); stored > 0.0f) needMoneyCount = stored;
   level = prefs.GetInt(LevelKey(), 1);
   if (IsSpeedZone())
     for (int l = 1; l < level; ++l) jControl->movSpeed += kSpeedPerLevel;

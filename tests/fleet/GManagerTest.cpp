@@ -473,7 +473,8 @@ TEST(GManagerTest, DamagedFleetEntriesPlaceNoMotor) {
       {"middle entries", {2, 0, 7, 1}, {2, 1}, {30, 15}},
       {"first entry", {9, 3}, {3}, {0}},
       {"negative", {-2, 4, 4}, {4, 4}, {30, 15}},
-      {"all", {5, 0}, {}, {}},
+      // With no placeable entry the player starts with one level-1 motor, as a new game does.
+      {"all", {5, 0}, {1}, {0}},
   };
   for (const Case& c : cases) {
     FleetScene s;
