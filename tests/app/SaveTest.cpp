@@ -209,6 +209,7 @@ TEST_F(SaveTest, KillsAtRandomMomentsLeaveAConsistentRecentStore) {
     std::this_thread::sleep_until(started + std::chrono::milliseconds(at - 600));
     const double earlier = Read("deliveredBoxes");
     std::this_thread::sleep_until(started + std::chrono::milliseconds(at));
+    const double justBefore = Read("deliveredBoxes");
     kill(game, SIGKILL);
     ASSERT_EQ(Wait(game), 128 + SIGKILL);
 
@@ -221,8 +222,10 @@ TEST_F(SaveTest, KillsAtRandomMomentsLeaveAConsistentRecentStore) {
       const int motors = prefs.GetInt("MotorsCount");
       EXPECT_EQ(motors, 4) << "the three bought motors were stored with the first";
       for (int i = 0; i < motors; ++i) EXPECT_EQ(prefs.GetInt("Motor" + std::to_string(i)), 1);
-      EXPECT_GT(prefs.GetFloat("deliveredBoxes"), earlier) << "stored within the last 0.6 s";
-      whole = whole && motors == 4 && prefs.GetFloat("deliveredBoxes") > earlier;
+      const float delivered = prefs.GetFloat("deliveredBoxes");
+      EXPECT_GE(delivered, justBefore) << "nothing flushed is lost";
+      EXPECT_GT(delivered, earlier) << "stored within the last 0.6 s";
+      whole = whole && motors == 4 && delivered >= justBefore && delivered > earlier;
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
     }
