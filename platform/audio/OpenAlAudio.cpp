@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 
-using DeviceFn = void(ALC_APIENTRY*)(ALCdevice*);
+using DeviceFn = void (*)(ALCdevice*);  // alcDevicePauseSOFT, alcDeviceResumeSOFT
 
 ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
 

@@ -82,8 +82,8 @@ std::pair<double, double> SoundSpan(const Wav& w, float threshold) {
 }
 
 void WaitUntilQuiet(const engine::OpenAlAudio& device) {
-  // The wave driver mixes in real time; every effect is under a second.
-  for (int i = 0; i < 300 && device.Sounding() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The wave driver mixes in real time; every effect is under a second (the bound is for slow machines).
+  for (int i = 0; i < 1000 && device.Sounding() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST(OpenAlAudioTest, TheWaveDriverRecordsTheEffectsAtTheirLengthWithoutClipping) {
@@ -117,7 +117,7 @@ TEST(OpenAlAudioTest, TheWaveDriverRecordsTheEffectsAtTheirLengthWithoutClipping
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     double t = 10;
     for (const char* name : {"Coin", "Merge", "NewPath", "Purchase", "Boost"}) audio.Play(name, t);
-    EXPECT_EQ(device.Sounding(), audio.MaxVoices());
+    EXPECT_EQ(audio.Refused(), 1);  // the fifth: four voices at once is the most the mix allows
     WaitUntilQuiet(device);
     EXPECT_EQ(device.Sounding(), 0);
     // Suspending and resuming with nothing playing is harmless; so is the gesture hook.
@@ -148,6 +148,7 @@ TEST(OpenAlAudioTest, TheWaveDriverRecordsTheEffectsAtTheirLengthWithoutClipping
   Wav first = w;
   first.mono = firstOnly;
   const auto [chimeStart, chimeEnd] = SoundSpan(first, 0.002f);
+  std::cerr << "wave check: the chime sounds for " << chimeEnd - chimeStart << " s of its " << purchaseSeconds << " s clip\n";
   EXPECT_GT(chimeEnd - chimeStart, 0.6 * purchaseSeconds);
   EXPECT_LT(chimeEnd - chimeStart, purchaseSeconds + 0.02);
   // And the whole file holds both moments: longer than the two sounds, not absurdly so.
