@@ -49,7 +49,7 @@ void* GameObject::operator new(std::size_t /*size: always sizeof(GameObject), as
 void GameObject::operator delete(void* block) {
   if (block == nullptr) return;
   if (freeCount == kMaxFreeBlocks) {
-    ::operator delete(block, kBlockSize);
+    ::operator delete(block);
     return;
   }
   freeBlocks[freeCount++] = block;

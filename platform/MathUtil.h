@@ -7,9 +7,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 namespace engine::math {
 
@@ -125,7 +123,7 @@ inline SmoothDampCoefficients SmoothDampCoefficientsFor(float smoothTime, float 
 [[gnu::always_inline]] inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity,
                                                    const SmoothDampCoefficients& k, float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
-#if defined(__SSE2__)
+#if COURIER_SSE2
   // The usual call, with no cap (carried cargo, every frame), in the lanes of one register: each
   // lane does the float operations of the code below in its order, so the results are the same
   // to the bit.

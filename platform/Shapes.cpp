@@ -4,9 +4,7 @@
 
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 namespace engine {
 
@@ -46,7 +44,7 @@ namespace {
 // never read), SSE registers where the compiler has SSE2, plain floats elsewhere. Lane i of every
 // operation rounds exactly as the same operation on the i-th float would, so the results are the
 // same bit for bit as float-by-float code; the registers only do three at a time.
-#if defined(__SSE2__)
+#if COURIER_SSE2
 
 struct Lanes {
     __m128 m;

@@ -8,12 +8,10 @@
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
+#include "platform/Simd.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -22,7 +20,7 @@ namespace {
 
 // glm::inverse(q) is conjugate(q) / dot(q, q). For the unit quaternions transforms usually hold the
 // dot is often exactly one, and dividing by one changes nothing.
-[[gnu::always_inline]] inline glm::quat Inverse(const glm::quat& q) {
+[[gnu::always_inline, maybe_unused]] inline glm::quat Inverse(const glm::quat& q) {
   const float d = glm::dot(q, q);
   const glm::quat c = glm::conjugate(q);
   return d == 1.0f ? c : c / d;
@@ -30,7 +28,7 @@ namespace {
 
 // A zero scale axis cannot be inverted; that coordinate stays at zero instead of dividing by it.
 // Unit axes (the common case) divide by one, which changes nothing.
-[[gnu::always_inline]] inline glm::vec3 Unscale(glm::vec3 p, glm::vec3 scale) {
+[[gnu::always_inline, maybe_unused]] inline glm::vec3 Unscale(glm::vec3 p, glm::vec3 scale) {
   if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) return p;
   for (int i = 0; i < 3; ++i) p[i] = scale[i] != 0.0f ? p[i] / scale[i] : 0.0f;
   return p;
@@ -40,7 +38,7 @@ namespace {
 // x86-64), glm values elsewhere. The SSE versions of glm's products do the very same float
 // operations lane by lane, in the same order, so both give glm's results bit for bit; SSE only
 // saves moving scalars around.
-#if defined(__SSE2__)
+#if COURIER_SSE2
 
 struct Vec {
   __m128 m;  // x, y, z, and a zero

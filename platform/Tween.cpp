@@ -13,9 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 #include <nlohmann/json.hpp>
 
@@ -179,7 +177,7 @@ std::uint8_t EaseByte(Ease ease) {
 // Rotations on SSE lanes where the compiler has SSE2 (every x86-64), glm values elsewhere. The lane
 // products and sums below are the float operations glm's quaternion code does one component at a
 // time, in the same order, so both give glm's results bit for bit; SSE only saves moving scalars.
-#if defined(__SSE2__)
+#if COURIER_SSE2
 
 struct Lanes {
   __m128 m;  // x, y, z, w: glm's order in memory
@@ -260,7 +258,7 @@ void PrepareSlerp(auto& motion, glm::quat from, glm::quat to) {
 }
 
 // math::Clamp01, inline: 0 below 0, 1 above 1, anything else (NaN too) as it is.
-#if defined(__SSE2__)
+#if COURIER_SSE2
 // maxss and minss give their second operand when the comparison fails, so NaN and -0 pass.
 inline float ClampUnit(float v) {
   return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(1.0f), _mm_max_ss(_mm_setzero_ps(), _mm_set_ss(v))));
@@ -287,7 +285,7 @@ inline float ClampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)
 // Unclamped, so Back and Elastic curves overshoot positions and scales as they should. `span` is
 // b - a, worked out once: a + (b - a) * t with the same operations (glm's, one lane each).
 inline float LerpFree(float a, float span, float t) { return a + span * t; }
-#if defined(__SSE2__)
+#if COURIER_SSE2
 inline glm::vec3 LerpFree(const float* a, const float* span, float t) {
   const __m128 p = _mm_add_ps(_mm_load_ps(a), _mm_mul_ps(_mm_load_ps(span), _mm_set1_ps(t)));
   glm::vec3 out;

@@ -14,9 +14,7 @@
 
 #include "platform/MathUtil.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 namespace engine {
 
@@ -280,7 +278,7 @@ void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruct
     normalized = r.normalized;
 }
 
-#if defined(__SSE2__)
+#if COURIER_SSE2
 
 namespace {
 
@@ -388,10 +386,25 @@ int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4],
 #endif
 
 void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathInstruction end) const {
-#if defined(__SSE2__)
     // Zero marks entries no call wrote; the count skips it when it wraps.
     if (++memoBatch == 0) ++memoBatch;
     const std::uint32_t batch = memoBatch;
+    // An entry already there is asked for again this time: it stays until the next call.
+    const auto keep = [&](RotationMemo& home, std::uint32_t bits) {
+        if (!home.hasPoint || !home.Answers(bits, end)) return false;
+        home.batch = batch;
+        return true;
+    };
+    // A fresh answer of this call; a slot before it in this call may hold the home slot: that
+    // answer stays too.
+    const auto store = [&](RotationMemo& home, std::uint32_t bits, glm::vec3 point, const glm::quat& rotation,
+                           const glm::quat& normalized) {
+        glm::vec3* pointSlot;
+        RotationMemo& slot = SlotToFill(home, pointSlot);
+        slot = RotationMemo{bits, end, true, true, batch, rotation, normalized};
+        *pointSlot = point;
+    };
+#if COURIER_SSE2
     constexpr std::size_t kLanes = 4;
     for (std::size_t first = 0; first < distances.size(); first += kLanes) {
         alignas(16) float lane[8][kLanes];
@@ -402,10 +415,7 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
         for (std::size_t i = first; i < distances.size() && i < first + kLanes; ++i) {
             std::uint32_t bits;
             RotationMemo& slot = MemoSlot(distances[i], end, bits);
-            if (slot.hasPoint && slot.Answers(bits, end)) {
-                slot.batch = batch;  // asked for again this time: it stays until the next call
-                continue;
-            }
+            if (keep(slot, bits)) continue;
             const Location at = Locate(distances[i], end);
             point[used] = glm::mix(vertices[at.from], vertices[at.to], at.t);
             const glm::vec3 d0 = directions[at.from], d1 = directions[at.to];
@@ -427,23 +437,22 @@ void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathIn
         _MM_TRANSPOSE4_PS(normalized[0], normalized[1], normalized[2], normalized[3]);
         for (std::size_t l = 0; l < used; ++l) {
             if (!(done & (1 << l))) continue;
-            // A lane before this one may have taken the home slot: that answer stays too.
-            glm::vec3* pointSlot;
-            RotationMemo& slot = SlotToFill(*slots[l], pointSlot);
-            slot.bits = keys[l];
-            slot.end = end;
-            slot.valid = true;
-            slot.hasPoint = true;
-            slot.batch = batch;
-            _mm_storeu_ps(&slot.rotation.x, rotation[l]);
-            _mm_storeu_ps(&slot.normalized.x, normalized[l]);
-            *pointSlot = point[l];
+            glm::quat r, n;
+            _mm_storeu_ps(&r.x, rotation[l]);
+            _mm_storeu_ps(&n.x, normalized[l]);
+            store(*slots[l], keys[l], point[l], r, n);
         }
     }
 #else
-    // No SIMD lanes: asking for each in turn still leaves them remembered.
-    for (const float d : distances)
-        if (!RemembersRotation(d, end)) RotationNotRemembered(d, end);
+    // The plain twin of the lanes above: one distance at a time, the same entries.
+    for (const float d : distances) {
+        std::uint32_t bits;
+        RotationMemo& slot = MemoSlot(d, end, bits);
+        if (keep(slot, bits)) continue;
+        const Location at = Locate(d, end);
+        const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
+        store(slot, bits, glm::mix(vertices[at.from], vertices[at.to], at.t), q, glm::normalize(q));
+    }
 #endif
 }
 

@@ -146,10 +146,11 @@ private:
     glm::vec3 safeUp{0.0f, 1.0f, 0.0f};  // math::SafeNormalize(up), which every rotation needs
     double verticesPerLength = 0.0;      // for the first guess of a distance's edge
     double inverseLength = 0.0;          // 1 / Length(), for wrapping far distances
-    // Twelve motors, each asked about this frame's distance and (by cargo that moves before its
-    // motor) the last one. With 256 slots, two of a frame's twelve distances share a slot in about
-    // one frame in five; the spare slots keep both, so that the cargo of the two motors does not
-    // push them out of the slot in turn, each push a fresh search.
+    // Sized for a dozen followers on one path, each asked about this frame's distance and (by
+    // objects riding on a follower that move before it) the last one. With 256 slots, two of a
+    // frame's dozen distances share a slot in about one frame in five; the spare slots keep both,
+    // so that the riders of the two followers do not push them out of the slot in turn, each push
+    // a fresh search.
     static constexpr unsigned kRotationMemoBits = 8;
     static constexpr std::size_t kRotationMemoSize = std::size_t{1} << kRotationMemoBits;
     static constexpr std::size_t kSpareSlots = 16;

@@ -61,7 +61,15 @@ TEST(MathUtilTest, EulerFollowsEngineConventions) {
     EXPECT_TRUE(SameRotation(AngleAxis(30, glm::vec3(0)), glm::quat(1, 0, 0, 0)));
 }
 
-bool SameBits(glm::quat a, glm::quat b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Bit for bit, except that any two NaNs match: no compiler promises which NaN (sign and payload)
+// an operation on a NaN gives, only that it is one.
+bool SameBits(glm::quat a, glm::quat b) {
+    for (int i = 0; i < 4; ++i) {
+        if (std::isnan(a[i]) && std::isnan(b[i])) continue;
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return false;
+    }
+    return true;
+}
 
 TEST(MathUtilTest, EulerHasTheBitsOfItsThreeAxisTurns) {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -28,17 +28,22 @@ struct Guard {
 // Owns routines and nothing else.
 class Host : public Component {};
 
-// Records frameCount at its start and after each of `waits` waits of the given kind.
+// Records frameCount at its start and after each of `waits` waits of the given kind. One wait
+// expression in the loop: clang 14 at -O2 crashes splitting a coroutine whose loop picks between
+// two kinds of awaiter.
 enum class WaitOf { Zero, Frame, Seconds };
-Routine Recording(World* w, Frames* frames, WaitOf kind, float seconds, int waits) {
+template <typename NextWait>
+Routine RecordingWith(World* w, Frames* frames, NextWait next, int waits) {
   frames->push_back(w->time.frameCount);
   for (int i = 0; i < waits; ++i) {
-    if (kind == WaitOf::Frame)
-      co_await NextFrame();
-    else
-      co_await Wait(kind == WaitOf::Zero ? 0.0f : seconds);
+    co_await next();
     frames->push_back(w->time.frameCount);
   }
+}
+Routine Recording(World* w, Frames* frames, WaitOf kind, float seconds, int waits) {
+  if (kind == WaitOf::Frame) return RecordingWith(w, frames, [] { return NextFrame(); }, waits);
+  const float s = kind == WaitOf::Zero ? 0.0f : seconds;
+  return RecordingWith(w, frames, [s] { return Wait(s); }, waits);
 }
 
 // Counts its steps forever; the guard tells when its frame is gone.
