@@ -1,12 +1,15 @@
 // Autosave: the flush decision and the failure notice. Knows the store only through Prefs.
 #include "platform/Autosave.h"
 
+#include <algorithm>
+
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Prefs.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "platform/UiSystem.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -67,7 +70,9 @@ void Autosave::ShowNotice(World& world, const std::string& reason) {
     rect.anchorMin = {0.0f, 1.0f};
     rect.anchorMax = {1.0f, 1.0f};
     rect.pivot = {0.5f, 1.0f};
-    rect.sizeDelta = {0.0f, 72.0f};
+    // Readable on a phone in portrait and on a desktop window alike: sized by the screen's width.
+    const float font = std::clamp(static_cast<float>(world.screen.width) / 28.0f, 16.0f, 40.0f);
+    rect.sizeDelta = {0.0f, font * 2.2f};
     Image& back = bar.AddComponent<Image>();
     back.color = {0.55f, 0.08f, 0.08f, 0.9f};
     back.raycastTarget = false;
@@ -77,11 +82,13 @@ void Autosave::ShowNotice(World& world, const std::string& reason) {
     lineRect.anchorMax = {1.0f, 1.0f};
     lineRect.sizeDelta = {-24.0f, 0.0f};
     Text& text = line.AddComponent<Text>();
-    text.fontSize = 32;
+    text.fontSize = font;
     notice = Ref<GameObject>(root);
   }
   notice->SetActive(true);
   notice->Child(0).Child(0).GetComponentChecked<Text>().text = NoticeText(reason);
+  // Failures often come with a pause, when no frame lays the overlay out: place the new strip now.
+  if (UiSystem* ui = world.FindSystem<UiSystem>()) ui->LayoutIfNeeded();
 }
 
 }  // namespace engine

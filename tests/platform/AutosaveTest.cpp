@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MemoryPrefs.h"
+#include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 
@@ -97,6 +98,11 @@ TEST(AutosaveTest, AFailedFlushIsRetriedAndShownUntilSavingWorksAgain) {
   EXPECT_FALSE(s.autosave.Tick(*s.world, 5.0));
   ASSERT_NE(s.Notice(), nullptr);
   EXPECT_EQ(s.Notice()->Child("Bar/Text").GetComponent<engine::Text>()->text, "Progress not saved: the disk is full");
+  // Laid out at once (a failure often comes with a pause, when no frame runs): a strip along the top.
+  const engine::Rect bar = s.Notice()->Child("Bar").GetComponent<engine::RectTransform>()->GetScreenRect();
+  EXPECT_FLOAT_EQ(bar.YMax(), static_cast<float>(s.world->screen.height));
+  EXPECT_FLOAT_EQ(bar.x, 0.0f);
+  EXPECT_FLOAT_EQ(bar.XMax(), static_cast<float>(s.world->screen.width));
   ASSERT_EQ(s.log.size(), 1u);
   EXPECT_NE(s.log[0].find("progress not saved: could not save the test store"), std::string::npos) << s.log[0];
 
