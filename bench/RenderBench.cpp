@@ -1,7 +1,9 @@
 // The renderer drawing the late courier scene (bench/LateCourierGame.h) offscreen at a phone's
-// 1080x1920 and at 540x960: one iteration draws one frame and reads it back, so the time is the
-// GL driver's real work. The game does not step while timed: every frame draws the same state.
-// Needs the window front end and a display (xvfb-run -a); without a display it reports an error.
+// 1080x1920 and at 540x960: one iteration draws one frame into a framebuffer of that size and
+// waits for the GL driver to finish it, so the time (ms per frame) is the driver's real work, as
+// a window's frame would be. The game does not step while timed: every frame draws the same
+// state. Counters: draws_per_frame (GL draw calls) and meshes. Needs the window front end and a
+// display (xvfb-run -a); without a display it reports an error.
 #if defined(COURIER_HAS_WINDOW)
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "bench/LateCourierGame.h"
+#include "platform/window/GlApi.h"
 #include "platform/window/GlfwBackend.h"
 #include "platform/window/Renderer.h"
 
@@ -39,14 +42,32 @@ void BM_RenderLateCourier(benchmark::State& state) {
   }
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   benchsupport::LateGame game(engine::ScreenState{width, height});
-  gpu->renderer->RenderToPixels(game.world, width, height);  // shaders and buffers warm
-  for (auto _ : state) benchmark::DoNotOptimize(gpu->renderer->RenderToPixels(game.world, width, height).data());
+  const engine::GlApi& gl = engine::Gl();
+  GLuint fbo = 0, colour = 0, depth = 0;
+  gl.GenFramebuffers(1, &fbo);
+  gl.GenRenderbuffers(1, &colour);
+  gl.GenRenderbuffers(1, &depth);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, colour);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  gpu->renderer->Render(game.world, width, height);  // shaders and buffers warm
+  gl.Finish();
+  for (auto _ : state) {
+    gpu->renderer->Render(game.world, width, height);
+    gl.Finish();
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteRenderbuffers(1, &colour);
+  gl.DeleteRenderbuffers(1, &depth);
+  gl.DeleteFramebuffers(1, &fbo);
   const engine::Renderer::Stats& s = gpu->renderer->LastStats();
   state.counters["draws_per_frame"] = s.drawCalls;
   state.counters["meshes"] = s.meshes;
-  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+  state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + " ms per frame");
 }
 
 }  // namespace

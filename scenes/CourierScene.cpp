@@ -77,6 +77,28 @@ constexpr Color kRoofColour{0.85f, 0.35f, 0.25f, 1};
 constexpr Color kDarkColour{0.15f, 0.15f, 0.18f, 1};
 constexpr Color kPanelColour{0.10f, 0.12f, 0.20f, 0.75f};
 constexpr Color kCardColour{0.98f, 0.98f, 1.0f, 1};
+constexpr Color kInkColour{0.10f, 0.12f, 0.20f, 1};  // dark words on the lit cards and bubbles
+
+// What the scene's sprite names are drawn as.
+void DefineSprites(World& w) {
+  using engine::SpriteShape;
+  DefineSharedLooks(w);
+  engine::SpriteStyles& sprites = w.renderSettings.sprites;
+  sprites.Define("UpgradeCard", {SpriteShape::Rounded, engine::colors::White, 0.14f});
+  // The price tag is dark green (white figures on it); the plate under it keeps it dark while the
+  // panel shows it half transparent for a price the player cannot pay yet.
+  sprites.Define("PriceTag", {SpriteShape::Rounded, {0.05f, 0.32f, 0.12f, 1}, 0.3f});
+  sprites.Define("PricePlate", {SpriteShape::Rounded, {0.02f, 0.04f, 0.03f, 1}, 0.3f});
+  sprites.Define("ScooterImage", {SpriteShape::Rounded, {0.98f, 0.55f, 0.15f, 1}, 0.3f});
+  sprites.Define("CustomerImage", {SpriteShape::Rounded, {0.36f, 0.70f, 0.95f, 1}, 0.3f});
+  sprites.Define("RoadImage", {SpriteShape::Rounded, {0.45f, 0.47f, 0.52f, 1}, 0.3f});
+  sprites.Define("BoxIcon", {SpriteShape::Rounded, {0.80f, 0.56f, 0.32f, 1}, 0.18f});
+  sprites.Define("HintBubble", {SpriteShape::Rounded, {1.0f, 0.84f, 0.22f, 1}, 0.5f});
+  sprites.Define("PointerArrow", {SpriteShape::Disc, {1.0f, 0.35f, 0.30f, 1}, 0});
+  sprites.Define("PointerSign", {SpriteShape::Disc, {1.0f, 0.84f, 0.25f, 1}, 0});
+  sprites.Define("Vignette", {SpriteShape::Vignette, engine::colors::White, 0});
+  sprites.Define("FogGround", {SpriteShape::FadeUp, engine::colors::White, 0});
+}
 
 // Right edge of path k.
 float LoopRight(int k) { return v::kLoopStep * static_cast<float>(k + 1); }
@@ -274,24 +296,33 @@ void BuildUpgradeButton(World& w, GameObject& panel, int n, int column, int begi
   // none wraps into its neighbour on a 720-wide screen.
   const Anchor levelCorner{{0, 1}, {0.6f, 1}, {0, 1}}, countCorner{{0.6f, 1}, {1, 1}, {1, 1}};
   const Anchor titleRow{{0, 1}, {1, 1}, {0.5f, 1}}, priceRow{{0, 0}, {1, 0}, {0.5f, 0}};
-  Label(w, "Level", button, levelCorner, {26, -32}, {-28, 36}, "LVL 1", 28, engine::TextAlignment::MiddleLeft);
-  Label(w, "Title", button, titleRow, {0, -70}, {-16, 44}, kUpgradeTitles[n - 1], 28);
+  Label(w, "Level", button, levelCorner, {26, -32}, {-28, 36}, "LVL 1", 28, engine::TextAlignment::MiddleLeft).color =
+      kInkColour;
+  Label(w, "Title", button, titleRow, {0, -70}, {-16, 44}, kUpgradeTitles[n - 1], 28).color = kInkColour;
   Picture(w, kUpgradePictures[n - 1], button, kCentre, {0, -12}, {120, 80}, kUpgradePictures[n - 1]);
-  Picture(w, "MoneyBg", button, priceRow, {0, 18}, {-40, 76}, "PriceTag", {0.22f, 0.68f, 0.32f, 1});
+  Picture(w, "PricePlate", button, priceRow, {0, 18}, {-40, 76}, "PricePlate");
+  Picture(w, "MoneyBg", button, priceRow, {0, 18}, {-40, 76}, "PriceTag");
   Label(w, "MoneyAmount", button, priceRow, {0, 18}, {-40, 76}, std::to_string(beginPrice), 46).color = {1, 1, 1, 1};
   // Before the fleet manager's first refresh the card shows the starting motor against the first road's limit.
   if (n == 1)
     Label(w, "MaxMotor", button, countCorner, {-26, -32}, {-28, 36}, "1/" + std::to_string(v::kMotorLimits[0]), 28,
-          engine::TextAlignment::MiddleRight);
-  // The hint hand hovers over the card while the tutorial asks for this purchase.
-  GameObject& hint = Picture(w, kUpgradeHints[n - 1], button, kTop, {0, 10}, {200, 150}, "HandTap").GetGameObject();
+          engine::TextAlignment::MiddleRight)
+        .color = kInkColour;
+  // The hint hovers over the card while the tutorial asks for this purchase: a pointing hand
+  // under a yellow "TAP!" bubble.
+  GameObject& hint = Ui(w, kUpgradeHints[n - 1], button, kTop, {0, 10}, {220, 210});
   hint.GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
-  Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, "TAP!", 48);
+  Picture(w, "Hand", hint, kBottom, {0, 0}, {120, 120}, "HandTap");
+  auto& tap = Label(w, "Text", hint, kTop, {0, 0}, {180, 80}, "TAP!", 48);
+  tap.color = kInkColour;
+  auto& bubble = tap.GetGameObject().AddComponent<engine::Image>();
+  bubble.sprite = "HintBubble";
   hint.SetActive(false);
 }
 
 Overlay BuildOverlay(World& w) {
   Overlay o;
+  DefineSprites(w);
   GameObject& canvas = OverlayCanvas(w);
   canvas.AddComponent<UIManager>().isCpiVideo = false;
   o.canvas = canvas;
@@ -324,6 +355,7 @@ Overlay BuildOverlay(World& w) {
 
   // Money per second, under the wallet; the label is child 0.
   GameObject& perSecond = Ui(w, "MoneyPerSecond", canvas, {{0, 1}, {0.32f, 1}, {0, 1}}, {36, -160}, {-36, 80});
+  perSecond.AddComponent<engine::Image>().color = kPanelColour;
   Label(w, "Label", perSecond, kStretch, {16, 0}, {-32, 0}, "$0/s", 46, engine::TextAlignment::MiddleLeft);
   perSecond.AddComponent<engine::CanvasGroup>();
   perSecond.AddComponent<MoneyCounter>();
@@ -356,11 +388,11 @@ Overlay BuildOverlay(World& w) {
   // The courier tutorial's own hints.
   GameObject& tutorial = Ui(w, "Tutorial", canvas, kStretch, {0, 0}, {0, 0});
   GameObject& speedHint = Ui(w, "TapTapSpeed", tutorial, kWideCentre, {0, 120}, {0, 260});
-  Label(w, "Text", speedHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "TAP TO SPEED UP!", 54);
+  Hint(Label(w, "Text", speedHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "TAP TO SPEED UP!", 54));
   Picture(w, "Hand", speedHint, kBottom, {0, 0}, {140, 140}, "HandTap");
   speedHint.SetActive(false);
   GameObject& slideHint = Ui(w, "TutSlideCamera", tutorial, kWideCentre, {0, 120}, {0, 260});
-  Label(w, "Text", slideHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "SLIDE TO LOOK AROUND", 50);
+  Hint(Label(w, "Text", slideHint, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 110}, "SLIDE TO LOOK AROUND", 50));
   Picture(w, "Hand", slideHint, kBottom, {0, 0}, {140, 140}, "HandSlide");
   slideHint.SetActive(false);
   tutorial.AddComponent<TutorialControl>();
@@ -370,7 +402,7 @@ Overlay BuildOverlay(World& w) {
   for (const char* name : {TutorialTypes::TapAndHold, TutorialTypes::TapTap, TutorialTypes::Swerve,
                            TutorialTypes::DragAndMove, TutorialTypes::SlideLeft, TutorialTypes::SlideRight}) {
     GameObject& hint = Ui(w, name, overlays, kWideCentre, {0, 300}, {0, 200});
-    Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, name, 60);
+    Hint(Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, name, 60));
     hint.SetActive(false);
   }
   overlays.AddComponent<TutorialManager>();

@@ -237,6 +237,7 @@ engine::Text& AddLabel(World& w, engine::Transform& parent, const std::string& n
 }
 
 void BuildDemoScene(World& w) {
+  w.renderSettings.sprites.Define("ButtonBlue", {engine::SpriteShape::Rounded, {0.22f, 0.55f, 0.96f, 1}, 0.32f});
   w.renderSettings.fogColor = {0.8f, 0.85f, 0.9f, 1.0f};
   w.renderSettings.skybox = engine::Material{"DemoSky", {0.35f, 0.55f, 0.85f, 1.0f}};
 

@@ -286,6 +286,7 @@ void BuildCamera(World& w, Ref<engine::Transform> player) {
 // ============================================================================================
 
 void BuildOverlay(World& w) {
+  DefineSharedLooks(w);
   GameObject& canvas = OverlayCanvas(w);
   canvas.AddComponent<RunnerUIManager>().isCpiVideo = false;
 
@@ -309,7 +310,7 @@ void BuildOverlay(World& w) {
   // The named hint overlays; the steering opens "Swerve" when play starts.
   GameObject& hints = Ui(w, "TutorialManager", canvas, kStretch, {0, 0}, {0, 0});
   GameObject& swerveHint = Ui(w, TutorialTypes::Swerve, hints, kCentre, {0, -300}, {900, 200});
-  Label(w, "Text", swerveHint, kStretch, {0, 0}, {0, 0}, v::kHintText, 64);
+  Hint(Label(w, "Text", swerveHint, kStretch, {0, 0}, {0, 0}, v::kHintText, 64));
   swerveHint.SetActive(false);
   hints.AddComponent<TutorialManager>();
 

@@ -3,9 +3,12 @@
 
 #include "platform/Canvas.h"
 #include "platform/CanvasScaler.h"
+#include "platform/SpriteStyle.h"
 #include "shell/SettingsPanel.h"
 
 namespace scenes::kit {
+
+namespace colors = engine::colors;
 
 engine::GameObject& Node(engine::World& w, const std::string& name, engine::GameObject* parent, glm::vec3 localPosition,
                          glm::vec3 localEuler, glm::vec3 localScale) {
@@ -45,6 +48,24 @@ engine::GameObject& Ui(engine::World& w, const std::string& name, engine::GameOb
   return o;
 }
 
+void DefineSharedLooks(engine::World& w) {
+  using engine::SpriteShape;
+  engine::SpriteStyles& sprites = w.renderSettings.sprites;
+  sprites.Define("Coin", {SpriteShape::Disc, {1.0f, 0.80f, 0.22f, 1}, 0});
+  sprites.Define("ButtonGreen", {SpriteShape::Rounded, {0.06f, 0.30f, 0.12f, 1}, 0.32f});
+  sprites.Define("HandTap", {SpriteShape::Hand, {1.0f, 0.93f, 0.84f, 1}, 0});
+  sprites.Define("HandSlide", {SpriteShape::Hand, {1.0f, 0.93f, 0.84f, 1}, 0});
+  sprites.Define("HintPlate", {SpriteShape::Rounded, {0.06f, 0.07f, 0.12f, 1}, 0.5f});
+  sprites.Define("Panel", {SpriteShape::Rounded, colors::White, 0.2f});
+  using Motion = engine::ScreenMotion;
+  w.renderSettings.motions = {
+      {"MoneyImage", Motion::Trigger::IntEquals, "Control", 1, Motion::Effect::Pulse},
+      {"", Motion::Trigger::IntEquals, "Control", 1, Motion::Effect::Bob},
+      {"", Motion::Trigger::BoolTrue, "Walk", 1, Motion::Effect::Bob},
+      {"", Motion::Trigger::StatePlayed, "GarrageDoor", 0, Motion::Effect::PulseOnce},
+  };
+}
+
 engine::GameObject& OverlayCanvas(engine::World& w, const std::string& name) {
   engine::GameObject& canvas = w.CreateObject(name);
   canvas.AddComponent<engine::RectTransform>();
@@ -76,6 +97,13 @@ engine::Image& Picture(engine::World& w, const std::string& name, engine::GameOb
   return image;
 }
 
+engine::Text& Hint(engine::Text& label) {
+  auto& plate = label.GetGameObject().AddComponent<engine::Image>();
+  plate.sprite = "HintPlate";
+  plate.color = {1, 1, 1, 0.8f};
+  return label;
+}
+
 engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canvas) {
   const struct {
     const char* panel;
@@ -97,7 +125,7 @@ engine::GameObject& LevelFlowOverlay(engine::World& w, engine::GameObject& canva
   engine::GameObject& start = Backdrop(w, "FullscreenButton", canvas);
   start.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
   start.AddComponent<engine::Button>();
-  Label(w, "TapToStart", start, kWideCentre, {0, 220}, {0, 140}, "TAP TO START", 70);
+  Hint(Label(w, "TapToStart", start, kWideCentre, {0, 220}, {0, 140}, "TAP TO START", 70));
   return start;
 }
 

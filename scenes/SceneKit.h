@@ -41,6 +41,13 @@ inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
 // Across the middle of the screen with a margin, so wide labels shrink with narrower screens.
 inline constexpr Anchor kWideCentre{{0.08f, 0.5f}, {0.92f, 0.5f}, {0.5f, 0.5f}};
 
+// The looks every game scene shares. Sprites: "Coin", "ButtonGreen" (the level flow's buttons),
+// "HandTap" and "HandSlide" (the tutorial's pointing hands), "HintPlate" (the dark pill behind a
+// hint's words) and "Panel" (the HUD's dark boxes). Screen motions of the Animators: the wallet's
+// coin ("MoneyImage") throbs while money arrives (Control 1), customers and walkers bob while they
+// walk (Control 1, Walk), and each play of "GarrageDoor" pulses the depot door once.
+void DefineSharedLooks(engine::World& w);
+
 // The screen-space canvas of a scene's overlay, designed for a 1080x1920 phone screen and scaled
 // to every other (CanvasScaler); its direct children keep inside the safe area unless they are
 // backdrops (Backdrop below).
@@ -57,6 +64,9 @@ engine::Text& Label(engine::World& w, const std::string& name, engine::GameObjec
 engine::Image& Picture(engine::World& w, const std::string& name, engine::GameObject& parent, Anchor a,
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,
                        engine::Color colour = engine::colors::White);
+
+// Puts a hint's words on a dark pill of their own rect ("HintPlate"), so they read over any scene.
+engine::Text& Hint(engine::Text& label);
 
 // The shell's overlay pieces: the level flow's hidden fail and success panels, each holding its one
 // button, then the full-screen start button on top of everything. Returns the start button.

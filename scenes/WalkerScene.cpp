@@ -126,6 +126,10 @@ GameObject& WorldSign(World& w, const std::string& name, GameObject& parent, glm
   sign.AddComponent<engine::RectTransform>().sizeDelta = {400, 200};
   sign.AddComponent<engine::Canvas>().worldSpace = true;
   sign.AddComponent<LookAt>();
+  // The sign's dark board, so its white words read over grass and walls alike.
+  auto& board = sign.AddComponent<engine::Image>();
+  board.sprite = "SignPlate";
+  board.color = {1, 1, 1, 0.8f};
   return sign;
 }
 
@@ -165,6 +169,12 @@ Templates BuildTemplates(World& w) {
 // ============================================================================================
 
 void BuildOverlay(World& w) {
+  DefineSharedLooks(w);
+  engine::SpriteStyles& sprites = w.renderSettings.sprites;
+  sprites.Define("JoystickBase", {engine::SpriteShape::Disc, engine::colors::White, 0});
+  sprites.Define("JoystickHandle", {engine::SpriteShape::Disc, engine::colors::White, 0});
+  sprites.Define("FillBar", {engine::SpriteShape::Rounded, engine::colors::White, 0.5f});
+  sprites.Define("SignPlate", {engine::SpriteShape::Rounded, {0.06f, 0.07f, 0.12f, 1}, 0.18f});
   GameObject& canvas = OverlayCanvas(w);
   canvas.AddComponent<UIManager>();
   // After the UI manager on the same object, so it starts after it and can take the button over.
@@ -202,7 +212,7 @@ void BuildOverlay(World& w) {
                 {TutorialTypes::SlideLeft, "SLIDE LEFT"},     {TutorialTypes::SlideRight, "SLIDE RIGHT"}};
   for (const auto& [name, words] : kHints) {
     GameObject& hint = Ui(w, name, hints, kCentre, {0, 300}, {900, 200});
-    Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, words, 60);
+    Hint(Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, words, 60));
     hint.SetActive(false);
   }
   hints.AddComponent<TutorialManager>();

@@ -28,6 +28,7 @@
 #include "platform/World.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/Meshes.h"
+#include "platform/window/OverlayLook.h"
 
 namespace engine {
 
@@ -127,6 +128,21 @@ float RoundedBox(vec2 p, vec2 h, float r) {
   vec2 q = abs(p) - h + vec2(r);
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+float Capsule(vec2 p, vec2 a, vec2 b, float r) {
+  vec2 pa = p - a, ba = b - a;
+  return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0)) - r;
+}
+// A hand pointing up with its index finger, in a square of half size 1: palm, the folded fingers'
+// knuckles, the thumb on the right and the raised finger.
+float Hand(vec2 p, vec2 h) {
+  float k = min(h.x, h.y);
+  vec2 q = p / k;
+  float palm = RoundedBox(q - vec2(0.08, -0.42), vec2(0.44, 0.42), 0.2);
+  float knuckles = Capsule(q, vec2(-0.05, -0.02), vec2(0.42, -0.02), 0.15);
+  float thumb = Capsule(q, vec2(0.46, -0.45), vec2(0.78, -0.05), 0.13);
+  float finger = Capsule(q, vec2(-0.2, -0.1), vec2(-0.2, 0.84), 0.15);
+  return min(min(palm, knuckles), min(thumb, finger)) * k;
+}
 void main() {
   int kind = int(vShape.x + 0.5);
   vec4 c = vColor;
@@ -135,7 +151,8 @@ void main() {
   vec2 texels = fwidth(vUv) * uAtlasSize;
   float dw = max(0.5 * (texels.x + texels.y) * uDistancePerTexel, 1e-4) * 0.7;
   vec2 h = max(vShape.yz, vec2(1e-4));
-  float d = kind == 2 ? (length(vLocal / h) - 1.0) * min(h.x, h.y) : RoundedBox(vLocal, h, vShape.w);
+  float d = kind == 2 ? (length(vLocal / h) - 1.0) * min(h.x, h.y)
+           : kind == 7 ? Hand(vLocal, h) : RoundedBox(vLocal, h, vShape.w);
   float aa = max(fwidth(d), 1e-4);
   if (kind == 3) {
     float dist = textureLod(uAtlas, vUv, 0.0).r;
@@ -168,23 +185,9 @@ void main() {
 )";
 
 // --- Animator motions ----------------------------------------------------------------------
-// Which Animator parameters make which visible motion; the first rule that matches wins, so
-// named objects come before the general rules.
-enum class Trigger { IntEquals, BoolTrue, StatePlayed };
-enum class Effect { Bob, Pulse, PulseOnce };
-struct MotionRule {
-  const char* object;  // nullptr: any object
-  Trigger trigger;
-  const char* name;    // parameter or state
-  int value;
-  Effect effect;
-};
-constexpr MotionRule kMotionRules[] = {
-    {"MoneyImage", Trigger::IntEquals, "Control", 1, Effect::Pulse},  // the money counter throbs while it counts
-    {nullptr, Trigger::IntEquals, "Control", 1, Effect::Bob},         // customers and walkers step
-    {nullptr, Trigger::BoolTrue, "Walk", 1, Effect::Bob},
-    {nullptr, Trigger::StatePlayed, "GarrageDoor", 0, Effect::PulseOnce},  // the depot door swings
-};
+// The scene's rules (RenderSettings::motions) say which Animator states move what.
+using Trigger = ScreenMotion::Trigger;
+using Effect = ScreenMotion::Effect;
 constexpr float kBobHeight = 0.12f;         // world units
 constexpr float kBobPixels = 10.0f;         // overlay pixels on a 1920 pixel high screen
 constexpr float kBobHz = 2.5f;
@@ -195,89 +198,29 @@ constexpr float kPulseOnceSeconds = 0.45f;
 constexpr float kTwoPi = 6.2831853f;
 
 // --- sprite looks ---------------------------------------------------------------------------
-struct NamedColor {
-  const char* word;
-  Color color;
-};
-constexpr NamedColor kSpriteColors[] = {
-    {"blue", {0.22f, 0.55f, 0.96f, 1}},   {"green", {0.30f, 0.78f, 0.36f, 1}}, {"red", {0.91f, 0.27f, 0.24f, 1}},
-    {"yellow", {1.0f, 0.82f, 0.20f, 1}},  {"orange", {1.0f, 0.58f, 0.16f, 1}}, {"purple", {0.60f, 0.36f, 0.90f, 1}},
-    {"pink", {1.0f, 0.46f, 0.70f, 1}},    {"gold", {1.0f, 0.78f, 0.26f, 1}},   {"gray", {0.60f, 0.60f, 0.63f, 1}},
-    {"grey", {0.60f, 0.60f, 0.63f, 1}},   {"black", {0.08f, 0.08f, 0.10f, 1}}, {"white", {1, 1, 1, 1}},
-};
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool Has(const std::string& haystack, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (haystack.find(w) != std::string::npos) return true;
-  return false;
-}
-
+// A sprite is drawn as the shape and colour its scene defined for its name (SpriteStyle); the
+// component's colour tints it.
 struct SpriteLook {
   int shape;            // Renderer::Shape
   Color tint;
   float roundness;      // corner radius as a share of the shorter side
 };
 
-struct SpriteKind {
-  std::initializer_list<const char*> words;
-  int shape;
-  Color tint;           // white: keep the colour words' or the image's own colour
-  float roundness;
-};
-
-// Sprite names stand for simple shapes and colours, matched by the words in them (first match):
-// "Coin" a gold disc, "ButtonBlue" a blue rounded button, "Vignette" shaded screen edges.
-const SpriteKind kSpriteKinds[] = {
-    {{"vignette"}, 6, colors::White, 0},
-    {{"fog", "mist", "haze"}, 5, colors::White, 0},
-    {{"glow", "shadow", "blob", "soft", "smoke"}, 4, colors::White, 0},
-    {{"coin", "money", "cash", "dollar"}, 2, {1.0f, 0.80f, 0.22f, 1}, 0},
-    {{"circle", "knob", "dot", "ring", "ball", "hand", "tap", "finger"}, 2, colors::White, 0},
-    {{"box", "crate", "package", "parcel", "cargo"}, 1, {0.80f, 0.56f, 0.32f, 1}, 0.18f},
-    {{"heart"}, 2, {0.93f, 0.25f, 0.32f, 1}, 0},
-    {{"star"}, 2, {1.0f, 0.84f, 0.25f, 1}, 0},
-    {{"lock"}, 1, {0.55f, 0.57f, 0.62f, 1}, 0.25f},
-    {{"button", "btn", "pill"}, 1, colors::White, 0.32f},
-    {{"card", "panel", "frame", "background", "bg", "window", "popup", "tag", "bar"}, 1, colors::White, 0.14f},
-};
-
-// Any other named sprite (an icon: "ScooterImage", "CustomerImage") gets a colour of its own
-// from this palette, picked by its name, so different icons look different.
-const Color kIconPalette[] = {{0.36f, 0.70f, 0.95f, 1}, {0.98f, 0.62f, 0.30f, 1}, {0.52f, 0.82f, 0.45f, 1},
-                              {0.90f, 0.45f, 0.62f, 1}, {0.66f, 0.55f, 0.92f, 1}, {0.97f, 0.84f, 0.36f, 1}};
-
-std::uint32_t NameHash(const std::string& s) {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : s) h = (h ^ c) * 16777619u;
-  return h;
+SpriteLook LookOf(const World& world, const std::string& sprite) {
+  const SpriteStyle& style = world.renderSettings.sprites.Of(sprite);
+  int shape = 1;
+  switch (style.shape) {
+    case SpriteShape::Rounded: shape = 1; break;
+    case SpriteShape::Disc: shape = 2; break;
+    case SpriteShape::Soft: shape = 4; break;
+    case SpriteShape::FadeUp: shape = 5; break;
+    case SpriteShape::Vignette: shape = 6; break;
+    case SpriteShape::Hand: shape = 7; break;
+  }
+  return {shape, style.color, style.roundness};
 }
 
-SpriteLook LookOf(const std::string& sprite) {
-  const std::string name = Lower(sprite);
-  // No sprite: the plain square every UI system starts from, softened a little.
-  if (name.empty()) return {1, colors::White, 0.12f};
-  SpriteLook look{1, kIconPalette[NameHash(name) % std::size(kIconPalette)], 0.22f};
-  for (const SpriteKind& k : kSpriteKinds)
-    if (Has(name, k.words)) {
-      look = {k.shape, k.tint, k.roundness};
-      break;
-    }
-  for (const NamedColor& nc : kSpriteColors)
-    if (name.find(nc.word) != std::string::npos) {
-      look.tint = nc.color;
-      break;
-    }
-  return look;
-}
-
-Color Lighten(Color c, float amount) { return {c.x + (1 - c.x) * amount, c.y + (1 - c.y) * amount, c.z + (1 - c.z) * amount, c.w}; }
-Color Scaled(Color c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
-float Luminance(const Color& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+using look::Scaled;
 
 // Objects under a world-space canvas, parents first.
 void CollectActive(GameObject& o, std::vector<GameObject*>& out) {
@@ -660,7 +603,7 @@ void Renderer::DrawWorldSprites(World& world, const glm::mat4& viewProjection) {
   if (items.empty()) return;
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
   for (const Item& item : items) {
-    const SpriteLook look = LookOf(item.sprite->sprite);
+    const SpriteLook look = LookOf(world, item.sprite->sprite);
     const Color c = look.tint * item.sprite->color;
     glm::vec3 corners[4];
     const glm::vec2 local[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
@@ -718,7 +661,7 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
     if (fontSize * s > maxWorldHeight && fontSize > 0) s = maxWorldHeight / fontSize;
     const glm::mat4 toWorld(glm::vec4(right * s, 0), glm::vec4(up * s, 0), glm::vec4(forward * s, 0), glm::vec4(origin, 1));
     if (const Image* img = o.GetComponent<Image>(); img && img->IsEnabled()) {
-      const SpriteLook look = LookOf(img->sprite);
+      const SpriteLook look = LookOf(world, img->sprite);
       Color c = look.tint * img->color;
       c.w *= alpha;
       const glm::vec2 lc[4] = {{local.x, local.y}, {local.XMax(), local.y}, {local.XMax(), local.YMax()}, {local.x, local.YMax()}};
@@ -781,7 +724,7 @@ void Renderer::DrawOverlay(World& world, int width, int height) {
 }
 
 void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha) {
-  const SpriteLook look = LookOf(image.sprite);
+  const SpriteLook look = LookOf(world, image.sprite);
   Color c = look.tint * image.color;
   c.w *= alpha;
   const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
@@ -800,11 +743,7 @@ void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& i
     return;
   }
   // A phone game's button: a darker base under a rounded, lit face that sinks while pressed.
-  if (!button->interactable || !GroupsAllowInteraction(object)) {
-    const float grey = Luminance(c);
-    c = {(c.x * 0.4f + grey * 0.6f) * 0.55f, (c.y * 0.4f + grey * 0.6f) * 0.55f, (c.z * 0.4f + grey * 0.6f) * 0.55f,
-         c.w * 0.85f};
-  }
+  const look::ButtonFace faceColours = look::FaceOf(c, button->interactable && GroupsAllowInteraction(object));
   const UiSystem* ui = world.FindSystem<UiSystem>();
   const bool pressed = ui && ui->PressedButton() == button && world.input.RawPointerHeld() &&
                        rect.Contains(world.input.PointerPosition());
@@ -814,15 +753,14 @@ void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& i
   const float border = std::max(1.5f, rect.height * 0.022f);
   Rect base = rect;
   base.y -= lip;
-  PushRect(base, Scaled(c, 0.55f), shape, radius, clip);
+  PushRect(base, faceColours.base, shape, radius, clip);
   Rect face = rect;
   if (pressed) face.y -= lip * 0.75f;
-  const Color top = Lighten(c, 0.14f), bottom = Scaled(c, 0.86f);
-  PushRect(face, top, shape, radius, clip, border, &bottom);
+  PushRect(face, faceColours.top, shape, radius, clip, border, &faceColours.bottom);
   // A soft gloss on the upper half.
   Rect gloss{face.x + border * 2, face.y + face.height * 0.52f, face.width - border * 4, face.height * 0.40f};
   if (gloss.width > 0 && gloss.height > 0)
-    PushRect(gloss, Color{1, 1, 1, 0.13f * c.w}, shape, std::min(radius, gloss.height * 0.5f), clip);
+    PushRect(gloss, Color{1, 1, 1, faceColours.glossAlpha}, shape, std::min(radius, gloss.height * 0.5f), clip);
 }
 
 void Renderer::DrawOverlayText(const Text& text, Rect rect, float alpha, float scale) {
@@ -831,7 +769,7 @@ void Renderer::DrawOverlayText(const Text& text, Rect rect, float alpha, float s
   // Shrunk to its rect when it would not fit, so it never runs into a neighbour.
   const float size = font.Fit(text, rect, scale).size;
   // A thin dark rim keeps light text legible over the 3D scene; dark text needs none.
-  const float outline = Luminance(c) > 0.35f ? 0.08f : 0.0f;
+  const float outline = look::HasRim(c) ? 0.08f : 0.0f;
   PushText(font.Layout(text.text, size, rect, text.alignment, text.wrap), c, outline);
 }
 
@@ -905,14 +843,19 @@ void Renderer::UpdateMotions(World& world) {
   std::map<std::pair<ObjectId, std::string>, PulseState> kept;
   const float screenScale = static_cast<float>(world.screen.height) / 1920.0f;
   const float t = static_cast<float>(now);
+  const std::vector<ScreenMotion>& rules = world.renderSettings.motions;
+  if (rules.empty()) {
+    pulses.clear();
+    return;
+  }
   for (Animator* a : world.FindObjectsOfType<Animator>()) {
     const GameObject& o = a->GetGameObject();
     // Play counts are followed every frame, whichever rule ends up moving the object.
-    std::vector<float> pulseAge(std::size(kMotionRules), -1.0f);
-    for (std::size_t i = 0; i < std::size(kMotionRules); ++i) {
-      const MotionRule& rule = kMotionRules[i];
-      if (rule.trigger != Trigger::StatePlayed || (rule.object && o.name != rule.object)) continue;
-      const auto key = std::make_pair(a->Id(), std::string(rule.name));
+    std::vector<float> pulseAge(rules.size(), -1.0f);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      const ScreenMotion& rule = rules[i];
+      if (rule.trigger != Trigger::StatePlayed || (!rule.object.empty() && o.name != rule.object)) continue;
+      const auto key = std::make_pair(a->Id(), rule.name);
       const auto old = pulses.find(key);
       PulseState p = old != pulses.end() ? old->second : PulseState{};
       const int count = a->PlayCount(rule.name);
@@ -925,9 +868,9 @@ void Renderer::UpdateMotions(World& world) {
     const bool overlay = o.GetComponent<RectTransform>() != nullptr;
     // Different objects move out of step with each other.
     const float phase = std::fmod(static_cast<float>(a->Id().index) * 0.618034f, 1.0f) * kTwoPi;
-    for (std::size_t i = 0; i < std::size(kMotionRules); ++i) {
-      const MotionRule& rule = kMotionRules[i];
-      if (rule.object && o.name != rule.object) continue;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      const ScreenMotion& rule = rules[i];
+      if (!rule.object.empty() && o.name != rule.object) continue;
       bool match = false;
       switch (rule.trigger) {
         case Trigger::IntEquals: match = a->GetInteger(rule.name) == rule.value; break;

@@ -86,7 +86,8 @@ class Renderer {
     float clipX, border, outline, unused;
   };
   // Must match the kinds the overlay fragment shader knows.
-  enum Shape { kSolid = 0, kRounded = 1, kEllipse = 2, kGlyph = 3, kBlob = 4, kFadeUp = 5, kVignette = 6 };
+  enum Shape { kSolid = 0, kRounded = 1, kEllipse = 2, kGlyph = 3, kBlob = 4, kFadeUp = 5, kVignette = 6,
+               kHand = 7 };
   // A transient visible motion from an Animator: p -> scale * (p - pivot) + pivot + offset.
   struct Motion {
     float scale = 1;

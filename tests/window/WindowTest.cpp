@@ -285,6 +285,10 @@ TEST_F(RendererTest, AnimatorParametersMoveObjectsOnlyOnTheScreen) {
   for (const Case& c : cases) {
     engine::World w;
     BuildCube(w, 1, false);
+    // The scene's rules: walking (Control 1, or Walk) bobs.
+    using Motion = engine::ScreenMotion;
+    w.renderSettings.motions = {{"", Motion::Trigger::IntEquals, "Control", 1, Motion::Effect::Bob},
+                                {"", Motion::Trigger::BoolTrue, "Walk", 1, Motion::Effect::Bob}};
     engine::GameObject& cube = *w.Find("Cube");
     c.set(cube.AddComponent<engine::Animator>());
     const glm::vec3 placed = cube.GetTransform().GetPosition();
