@@ -133,7 +133,7 @@ namespace {
 
 // Dark fills under white text: every text on the panel reads at well above 4.5:1.
 constexpr engine::Color kSettingsCard{0.10f, 0.12f, 0.20f, 0.96f};
-constexpr engine::Color kSettingsButton{0.16f, 0.36f, 0.70f, 1};
+constexpr engine::Color kSettingsButton{0.10f, 0.26f, 0.55f, 1};  // dark enough for white words under the gloss
 constexpr engine::Color kSettingsText{1, 1, 1, 1};
 
 engine::Button& SettingsButton(engine::World& w, const std::string& name, engine::GameObject& parent, glm::vec2 position,

@@ -68,15 +68,16 @@ struct Game {
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) world->Step(kFrame);
   }
-  // The first tap, on the start button, as a finger gives it.
-  void Start() {
-    GameObject* start = world->Find("FullscreenButton");
-    ASSERT_NE(start, nullptr);
-    world->input.QueuePress(start->GetComponent<engine::RectTransform>()->GetScreenRect().Center());
+  // A tap on the middle of a button, as a finger gives it.
+  void Tap(const char* name) {
+    GameObject* button = world->Find(name);
+    ASSERT_NE(button, nullptr) << name;
+    world->input.QueuePress(button->GetComponent<engine::RectTransform>()->GetScreenRect().Center());
     Run(kFrame);
     world->input.QueueRelease();
     Run(0.5f);
   }
+  void Start() { Tap("FullscreenButton"); }
 };
 
 struct State {
@@ -127,6 +128,11 @@ const State kStates[] = {
      [](Game& g) {
        g.Start();
        g.Run(31);
+     }},
+    {"courier settings open", "courier", nullptr,
+     [](Game& g) {
+       g.Start();
+       g.Tap("SettingsButton");
      }},
     {"walker start", "walker", nullptr, nullptr},
     {"walker zones", "walker", nullptr,
@@ -183,7 +189,13 @@ std::vector<Color> LayerColours(const World& world, const GameObject& o, const e
 struct Checked {
   std::string what;
   Rect box;
+  std::size_t drawn = 0;  // place in the draw order
 };
+
+Rect Intersection(const Rect& a, const Rect& b) {
+  const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return {x, y, std::min(a.XMax(), b.XMax()) - x, std::min(a.YMax(), b.YMax()) - y};
+}
 
 // Everything the overlay of `g` draws, judged as the file comment says; failures name the state,
 // the screen and the object.
@@ -197,10 +209,13 @@ std::size_t CheckOverlay(Game& g, const std::string& where) {
   struct Layer {
     Rect rect;
     std::vector<Color> colours;
+    std::size_t drawn = 0;
+    bool opaque = false;
   };
   std::vector<Layer> layers;
   std::vector<Checked> texts;
-  for (GameObject* o : order) {
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    GameObject* o = order[index];
     const engine::RectTransform* rt = o->GetComponent<engine::RectTransform>();
     if (!rt) continue;
     const float alpha = engine::EffectiveAlpha(*o);
@@ -210,7 +225,7 @@ std::size_t CheckOverlay(Game& g, const std::string& where) {
     const engine::Image* image = o->GetComponent<engine::Image>();
     if (image && image->IsEnabled() && image->color.w * alpha > 0.001f) {
       EXPECT_TRUE(Inside(rect, screen, 0.5f)) << what << " is off the screen";
-      layers.push_back({rect, LayerColours(w, *o, *image, alpha, rect)});
+      layers.push_back({rect, LayerColours(w, *o, *image, alpha, rect), index, image->color.w * alpha >= 0.95f});
     }
     const engine::Text* text = o->GetComponent<engine::Text>();
     if (!text || !text->IsEnabled() || text->text.empty()) continue;
@@ -220,7 +235,7 @@ std::size_t CheckOverlay(Game& g, const std::string& where) {
     EXPECT_TRUE(Inside(fitted.box, screen, 0.5f)) << what << " \"" << text->text << "\" is off the screen";
     EXPECT_GE(fitted.size, 0.5f * text->fontSize * scale)
         << what << " \"" << text->text << "\" had to shrink below half its size to fit";
-    texts.push_back({what + " \"" + text->text + "\"", fitted.box});
+    texts.push_back({what + " \"" + text->text + "\"", fitted.box, index});
     // What lies behind the words: the layers drawn before them that cover their middle, over a
     // scene as dark or as bright as it gets.
     std::vector<Color> behind = {colors::Black, colors::White};
@@ -238,9 +253,17 @@ std::size_t CheckOverlay(Game& g, const std::string& where) {
     for (const Color& b : behind) worst = std::min(worst, look::ContrastRatio(look::Over(ink, b), b));
     EXPECT_GE(worst, 4.5f) << what << " \"" << text->text << "\": contrast " << worst << ":1";
   }
+  // Two texts must not share pixels, unless an opaque layer drawn between them (a card opened over
+  // the screen) hides the first where they meet.
   for (std::size_t i = 0; i < texts.size(); ++i)
-    for (std::size_t j = i + 1; j < texts.size(); ++j)
-      EXPECT_LE(Overlap(texts[i].box, texts[j].box), 1.0f) << texts[i].what << " overlaps " << texts[j].what;
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      if (Overlap(texts[i].box, texts[j].box) <= 1.0f) continue;
+      const Rect shared = Intersection(texts[i].box, texts[j].box);
+      bool hidden = false;
+      for (const Layer& l : layers)
+        hidden = hidden || (l.opaque && l.drawn > texts[i].drawn && l.drawn <= texts[j].drawn && Inside(shared, l.rect, 0));
+      EXPECT_TRUE(hidden) << texts[i].what << " overlaps " << texts[j].what;
+    }
   return texts.size();
 }
 
