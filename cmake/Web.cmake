@@ -42,9 +42,42 @@ function(courier_web_gtest)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
+    if(NOT TARGET GTest::gtest)  # older googletest sources make no GTest:: names themselves
+      add_library(GTest::gtest ALIAS gtest)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
   endif()
+endfunction()
+
+# The unit tests that run in WebAssembly under node: all but those that start processes, open a
+# window, need SQLite (the fuzz corpus replays the SQLite store loader) or a sound device (node has
+# no Web Audio), found by what they use, so that new tests of those kinds stay out too.
+function(courier_web_test_sources list_name)
+  set(kept)
+  foreach(source ${${list_name}})
+    file(READ ${source} text)
+    if(source MATCHES "/tests/window/" OR
+       text MATCHES "COURIER_BINARY|CourierProcess|OffscreenRendererTest|SqlitePrefs|FuzzTargets|GlfwBackend|window/Renderer|audio/OpenAlAudio")
+      continue()
+    endif()
+    list(APPEND kept ${source})
+  endforeach()
+  set(${list_name} ${kept} PARENT_SCOPE)
+endfunction()
+
+# A node program of the web build's code: the runner's headless mode, the unit tests. The real
+# file system (tests read their scripts from the source tree), the exit code is the program's, and
+# the .wasm is compiled at once (node would otherwise try to fetch() it as a URL).
+function(courier_web_node_program target)
+  target_link_options(${target} PRIVATE
+    -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0 -sTOTAL_STACK=8388608)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+endfunction()
+
+function(courier_web_node_tests target)
+  courier_web_node_program(${target})
+  add_test(NAME wasm_unit_tests COMMAND node $<TARGET_FILE:${target}> --gtest_brief=1)
 endfunction()
 
 # The page around `courier`: index.html, the .js and .wasm, the web app manifest with its icons
@@ -82,6 +115,11 @@ function(courier_web_page)
   endif()
   add_custom_target(courier_web_font DEPENDS ${font})
   add_dependencies(courier courier_web_font)
+
+  # The same runner under node, headless: its dumps are compared with the native build's.
+  add_executable(courier_node ${CMAKE_SOURCE_DIR}/app/main.cpp $<TARGET_OBJECTS:scenes>)
+  target_link_libraries(courier_node PRIVATE runner)
+  courier_web_node_program(courier_node)
 
   set_target_properties(courier PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out})
   target_sources(platform_window PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebPage.cpp ${CMAKE_SOURCE_DIR}/platform/web/LocalStorage.cpp)

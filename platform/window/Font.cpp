@@ -92,61 +92,84 @@ void Font::Bake() {
   ascent = static_cast<float>(asc) * scale;
   lineHeight = static_cast<float>(asc - desc + gap) * scale;
 
-  struct Bitmap {
-    char32_t cp;
-    unsigned char* pixels;
-    int w, h, xoff, yoff, x = 0, y = 0;
-  };
-  std::vector<Bitmap> bitmaps;
+  // Every glyph's place in the atlas is fixed here, from its bitmap box alone (the size the
+  // distance field will have); the distance field itself is worked out when a text first needs
+  // the glyph (Draw), which keeps start-up short: a screen shows a few dozen of the glyphs.
+  std::vector<std::pair<char32_t, Slot>> boxes;
   for (char32_t cp : AtlasCodePoints()) {
-    if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0 && cp != kFallback) continue;
-    Bitmap b{cp, nullptr, 0, 0, 0, 0};
-    b.pixels = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPadding, 128, 128.0f / kPadding, &b.w, &b.h,
-                                     &b.xoff, &b.yoff);
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    if (index == 0 && cp != kFallback) continue;
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &advance, &bearing);
-    Glyph& g = glyphs[cp];
-    g.advance = static_cast<float>(advance) * scale;
-    if (b.pixels) bitmaps.push_back(b);
+    glyphs[cp].advance = static_cast<float>(advance) * scale;
+    // As stbtt_GetGlyphSDF sizes its bitmap: the glyph's box grown by the padding, none when empty.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, index, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+    if (x0 == x1 || y0 == y1) continue;
+    Slot slot;
+    slot.w = x1 - x0 + 2 * kPadding;
+    slot.h = y1 - y0 + 2 * kPadding;
+    slot.xoff = x0 - kPadding;
+    slot.yoff = y0 - kPadding;
+    boxes.push_back({cp, slot});
   }
 
   // Shelf packing, tallest first, into a fixed width; the height is whatever it takes.
   atlasWidth = 1024;
-  std::vector<Bitmap*> order;
-  for (Bitmap& b : bitmaps) order.push_back(&b);
-  std::stable_sort(order.begin(), order.end(), [](const Bitmap* a, const Bitmap* b) { return a->h > b->h; });
+  std::stable_sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.second.h > b.second.h; });
   int x = 1, y = 1, shelf = 0;
-  for (Bitmap* b : order) {
-    if (x + b->w + 1 > atlasWidth) {
+  for (auto& [cp, slot] : boxes) {
+    if (x + slot.w + 1 > atlasWidth) {
       x = 1;
       y += shelf + 1;
       shelf = 0;
     }
-    b->x = x;
-    b->y = y;
-    x += b->w + 1;
-    shelf = std::max(shelf, b->h);
+    slot.x = x;
+    slot.y = y;
+    x += slot.w + 1;
+    shelf = std::max(shelf, slot.h);
   }
   atlasHeight = y + shelf + 1;
   atlas.assign(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(atlasHeight), 0);
-  for (Bitmap* b : order) {
-    for (int row = 0; row < b->h; ++row)
-      std::copy_n(b->pixels + row * b->w, b->w,
-                  atlas.begin() + static_cast<std::ptrdiff_t>((b->y + row) * atlasWidth + b->x));
-    Glyph& g = glyphs.at(b->cp);
-    const glm::vec2 size{static_cast<float>(atlasWidth), static_cast<float>(atlasHeight)};
-    g.uv0 = glm::vec2(static_cast<float>(b->x), static_cast<float>(b->y)) / size;
-    g.uv1 = glm::vec2(static_cast<float>(b->x + b->w), static_cast<float>(b->y + b->h)) / size;
-    g.offset = {static_cast<float>(b->xoff), static_cast<float>(b->yoff)};
-    g.size = {static_cast<float>(b->w), static_cast<float>(b->h)};
-    stbtt_FreeSDF(b->pixels, nullptr);
+  const glm::vec2 size{static_cast<float>(atlasWidth), static_cast<float>(atlasHeight)};
+  for (const auto& [cp, slot] : boxes) {
+    Glyph& g = glyphs.at(cp);
+    g.uv0 = glm::vec2(static_cast<float>(slot.x), static_cast<float>(slot.y)) / size;
+    g.uv1 = glm::vec2(static_cast<float>(slot.x + slot.w), static_cast<float>(slot.y + slot.h)) / size;
+    g.offset = {static_cast<float>(slot.xoff), static_cast<float>(slot.yoff)};
+    g.size = {static_cast<float>(slot.w), static_cast<float>(slot.h)};
+    unbaked[cp] = slot;
   }
   if (!glyphs.count(kFallback)) throw std::runtime_error("the font \"" + path + "\" has no '?' glyph; use another font");
 }
 
+void Font::Draw(char32_t codePoint) const {
+  const auto it = unbaked.find(codePoint);
+  if (it == unbaked.end()) return;
+  const Slot slot = it->second;
+  unbaked.erase(it);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* pixels = stbtt_GetCodepointSDF(&font->info, scale, static_cast<int>(codePoint), kPadding, 128,
+                                                128.0f / kPadding, &w, &h, &xoff, &yoff);
+  if (!pixels) return;
+  // The box predicted the bitmap's size; copy only what fits its slot, whatever stb_truetype did.
+  const int rows = std::min(h, slot.h), columns = std::min(w, slot.w);
+  for (int row = 0; row < rows; ++row)
+    std::copy_n(pixels + row * w, columns,
+                atlas.begin() + static_cast<std::ptrdiff_t>((slot.y + row) * atlasWidth + slot.x));
+  stbtt_FreeSDF(pixels, nullptr);
+  ++atlasVersion;
+}
+
+void Font::DrawAll() const {
+  while (!unbaked.empty()) Draw(unbaked.begin()->first);
+}
+
 const Font::Glyph& Font::GlyphFor(char32_t codePoint) const {
-  const auto it = glyphs.find(codePoint);
-  return it != glyphs.end() ? it->second : glyphs.at(kFallback);
+  auto it = glyphs.find(codePoint);
+  if (it == glyphs.end()) it = glyphs.find(kFallback);
+  if (!unbaked.empty()) Draw(it->first);
+  return it->second;
 }
 
 float Font::Kerning(char32_t a, char32_t b) const {

@@ -48,8 +48,12 @@ class Font {
   const std::string& Path() const { return path; }
   int AtlasWidth() const { return atlasWidth; }
   int AtlasHeight() const { return atlasHeight; }
-  // One byte a pixel, rows from the top.
+  // One byte a pixel, rows from the top. A glyph's distance field is drawn into its place the
+  // first time GlyphFor (or Layout) asks for it; AtlasVersion() counts those changes, so a copy
+  // of the atlas (a texture) knows when to refresh. DrawAll() draws every glyph now.
   const std::vector<std::uint8_t>& Atlas() const { return atlas; }
+  std::uint64_t AtlasVersion() const { return atlasVersion; }
+  void DrawAll() const;
 
   // The glyph of a code point; characters the atlas lacks show as '?'.
   const Glyph& GlyphFor(char32_t codePoint) const;
@@ -87,13 +91,20 @@ class Font {
 
  private:
   struct TrueType;
+  // A glyph's place in the atlas and its bitmap's origin, bake pixels.
+  struct Slot {
+    int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
+  };
   void Bake();
+  void Draw(char32_t codePoint) const;
   float Kerning(char32_t a, char32_t b) const;
 
   std::string path;
   std::unique_ptr<TrueType> font;
   std::unordered_map<char32_t, Glyph> glyphs;
-  std::vector<std::uint8_t> atlas;
+  mutable std::vector<std::uint8_t> atlas;
+  mutable std::unordered_map<char32_t, Slot> unbaked;  // glyphs whose distance field is not drawn yet
+  mutable std::uint64_t atlasVersion = 0;
   int atlasWidth = 0, atlasHeight = 0;
   float ascent = 0, lineHeight = 0;  // bake pixels
   float scale = 0;                   // font units to bake pixels

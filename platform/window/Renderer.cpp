@@ -364,6 +364,7 @@ void Renderer::UploadFont() {
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
                 font.Atlas().data());
+  uploadedAtlasVersion = font.AtlasVersion();
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -820,6 +821,13 @@ void Renderer::FlushUi(const glm::mat4& matrix, bool depthTest) {
   gl.Uniform1f(gl.GetUniformLocation(uiProgram, "uDistancePerTexel"), 0.5f / Font::kPadding);
   gl.ActiveTexture(GL_TEXTURE0);
   gl.BindTexture(GL_TEXTURE_2D, fontTexture);
+  // The texts of this batch may have drawn new glyphs into the atlas.
+  if (font.AtlasVersion() != uploadedAtlasVersion) {
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                  font.Atlas().data());
+    uploadedAtlasVersion = font.AtlasVersion();
+  }
   if (depthTest) gl.Enable(GL_DEPTH_TEST);
   else gl.Disable(GL_DEPTH_TEST);
   gl.DepthMask(GL_FALSE);

@@ -131,6 +131,7 @@ class Renderer {
   Font font;
   unsigned meshProgram = 0, uiProgram = 0;
   unsigned fontTexture = 0;
+  std::uint64_t uploadedAtlasVersion = 0;  // the font atlas as the texture holds it
   unsigned uiVao = 0, uiVbo = 0;
   std::map<std::string, GpuMesh> meshes;
   std::vector<UiVertex> ui;

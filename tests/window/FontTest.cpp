@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/window/Font.h"
 
@@ -37,6 +38,41 @@ TEST(FontTest, TheAtlasHasTheCharactersOfTheGamesLabels) {
     EXPECT_TRUE(f.HasGlyph(c)) << static_cast<unsigned>(c);
   // What the atlas lacks shows as '?'.
   EXPECT_EQ(&f.GlyphFor(U'\U0001F600'), &f.GlyphFor(U'?'));
+}
+
+// The distance fields are drawn when a text first needs them, into places fixed up front, so the
+// atlas ends the same whatever order the glyphs are asked for in, and a glyph is drawn once.
+TEST(FontTest, GlyphsAreDrawnOnDemandIntoTheSameAtlasInAnyOrder) {
+  const std::string path = Font::FindFontFile();
+  const Font inOrder(path), reversed(path);
+  const std::vector<std::uint8_t> empty(inOrder.Atlas().size(), 0);
+  EXPECT_EQ(inOrder.Atlas(), empty);
+  EXPECT_EQ(inOrder.AtlasVersion(), 0u);
+
+  const Font::Glyph& a = inOrder.GlyphFor(U'A');
+  EXPECT_EQ(inOrder.AtlasVersion(), 1u);
+  inOrder.GlyphFor(U'A');
+  inOrder.LineWidth(U"AAA", 20);
+  EXPECT_EQ(inOrder.AtlasVersion(), 1u) << "a glyph is drawn once";
+  // Its place holds its distance field: inside the edge (above 0.5) somewhere, nothing outside it.
+  const int x0 = static_cast<int>(a.uv0.x * inOrder.AtlasWidth()), y0 = static_cast<int>(a.uv0.y * inOrder.AtlasHeight());
+  int inside = 0;
+  for (int y = y0; y < y0 + static_cast<int>(a.size.y); ++y)
+    for (int x = x0; x < x0 + static_cast<int>(a.size.x); ++x)
+      inside += inOrder.Atlas()[static_cast<std::size_t>(y * inOrder.AtlasWidth() + x)] > 128 ? 1 : 0;
+  EXPECT_GT(inside, 50);
+  std::size_t lit = 0;
+  for (std::uint8_t v : inOrder.Atlas()) lit += v != 0 ? 1 : 0;
+  EXPECT_LE(lit, static_cast<std::size_t>(a.size.x * a.size.y));
+
+  inOrder.DrawAll();
+  std::u32string all;
+  for (char32_t c = 0xFFFD; c >= 32; --c)
+    if (reversed.HasGlyph(c)) all += c;
+  reversed.Layout(std::string(), 10, Rect{0, 0, 100, 100}, TextAlignment::UpperLeft);
+  for (char32_t c : all) reversed.GlyphFor(c);
+  EXPECT_EQ(reversed.Atlas(), inOrder.Atlas());
+  EXPECT_EQ(inOrder.GlyphFor(U'Z').uv0, reversed.GlyphFor(U'Z').uv0);
 }
 
 TEST(FontTest, AlignmentPlacesTheTextInsideItsRect) {
