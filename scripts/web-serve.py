@@ -9,6 +9,7 @@ import argparse
 import gzip
 import http.server
 import socket
+import subprocess
 import sys
 from pathlib import Path
 
@@ -89,6 +90,13 @@ def local_address():
             if not address[0].startswith("127."):
                 return address[0]
     except OSError:
+        pass
+    try:  # the machine's own list of its addresses (Debian's hostname -I)
+        listed = subprocess.run(["hostname", "-I"], capture_output=True, text=True, timeout=2).stdout.split()
+        ipv4 = [a for a in listed if "." in a and not a.startswith("127.")]
+        if ipv4:
+            return ipv4[0]
+    except (OSError, subprocess.SubprocessError):
         pass
     return socket.gethostname()
 

@@ -85,6 +85,8 @@ namespace engine {
 glm::ivec2 WebPage::BackingSize(glm::dvec2 cssSize, double ratio) {
   if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
   ratio = std::min(ratio, kMaxPixelRatio);
+  const double area = std::max(cssSize.x, 1.0) * std::max(cssSize.y, 1.0);
+  ratio = std::min(ratio, std::sqrt(kMaxPixels / area));
   const auto side = [&](double v) { return std::max(1, static_cast<int>(std::lround(std::max(v, 0.0) * ratio))); };
   return {side(cssSize.x), side(cssSize.y)};
 }

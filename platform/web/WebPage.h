@@ -24,8 +24,10 @@ class Prefs;
 
 class WebPage {
  public:
-  // Past this ratio the backing store stops growing: a 3x phone draws at 2x, scaled up by the page.
+  // Past this ratio the backing store stops growing: a 3x phone draws at 2x, scaled up by the page;
+  // and it never holds more pixels than a 720x1280 screen, which software GL still draws smoothly.
   static constexpr double kMaxPixelRatio = 2.0;
+  static constexpr double kMaxPixels = 720.0 * 1280.0;
 
   // Installs the page's callbacks for `world`, whose store is `prefs`, and sizes the canvas.
   WebPage(World& world, Prefs& prefs);

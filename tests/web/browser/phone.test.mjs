@@ -129,7 +129,9 @@ test('a phone plays, saves, restores, plays offline and turns sideways', async (
   await load(page);
   const canvas = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
   assert.deepEqual(canvas.slice(2), [390, 844]);
-  assert.deepEqual(canvas.slice(0, 2), [780, 1688], 'the backing store is the CSS size at the capped pixel ratio');
+  // The pixel ratio 3 is capped at 2, and the backing store at 720x1280's pixel count.
+  const ratio = Math.min(2, Math.sqrt((720 * 1280) / (390 * 844)));
+  assert.deepEqual(canvas.slice(0, 2), [Math.round(390 * ratio), Math.round(844 * ratio)], 'the backing store follows the page');
 
   // The start tap starts the game with one motor.
   let state = await dump(page);
