@@ -42,6 +42,12 @@
 // there (a routine ends for good), the failure is counted (World::FailureCount) and, when the
 // runner's --debug-failures is on, printed to stderr. The frame and every other component go on.
 //
+// OVERLAY AND POINTER. The overlay sees every press; the game sees them too, except a gesture
+// that starts on a Button with capturesPointer, which the overlay keeps to itself (Input.h).
+//
+// SOUND. World::audio() takes named sounds and starts them by their rules (Audio.h); pausing the
+// World suspends the sound and resuming resumes it.
+//
 // HANDLES. Everything that can be destroyed is reached through Ref<T> (an index and a
 // generation); a destroyed target makes the handle compare equal to nullptr.
 //

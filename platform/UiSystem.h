@@ -1,8 +1,8 @@
 // UiSystem: lays out the overlay (screen-space canvases scaled by their CanvasScaler and kept
 // inside the screen's safe area; world-space canvases in their own rect) and turns pointer presses
 // and releases into button clicks, in the Input phase (before Update). It does not consume the
-// pointer: game code still sees every press. One per world, made by the first Canvas or
-// RectTransform that wakes.
+// pointer: game code still sees every press, except a gesture that starts on a button with
+// capturesPointer (Input.h). One per world, made by the first Canvas or RectTransform that wakes.
 #pragma once
 
 #include <cstdint>
