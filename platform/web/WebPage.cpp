@@ -111,6 +111,15 @@ WebPage::WebPage(World& w, Prefs& p) : world(w), prefs(p) {
       canvas.removeEventListener('touchcancel', GLFW.onMouseButtonUp, true);
       canvas.removeEventListener('touchend', GLFW.onMouseButtonUp, true);
     }
+    // Browsers start a page's sound only after a user gesture, and a touch counts only as it ends
+    // (emscripten's OpenAL listens for touchstart, too early on a phone): resume on the gestures.
+    var resumeSound = function() {
+      var context = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+      if (context && context.state === 'suspended') context.resume();
+    };
+    document.addEventListener('touchend', resumeSound, true);
+    document.addEventListener('pointerup', resumeSound, true);
+    document.addEventListener('keydown', resumeSound, true);
     window.addEventListener('pagehide', function() { _courier_page_hidden(1); });
     window.addEventListener('pageshow', function() { _courier_page_hidden(document.hidden ? 1 : 0); });
   });

@@ -140,6 +140,9 @@ test('a phone plays, saves, restores, plays offline and turns sideways', async (
   state = await dump(page);
   assert.equal(component(state, 'GManager').isGameActive, true);
   assert.equal(component(state, 'GManager').fleet.length, 1);
+  // The start tap is the gesture that lets the page's sound play.
+  const sound = await page.evaluate(() => (typeof AL === 'undefined' || !AL.currentCtx ? 'none' : AL.currentCtx.audioCtx.state));
+  assert.notEqual(sound, 'suspended');
 
   // A tap on the road boosts the fleet: the motor speeds up.
   const base = component(state, 'SpeedUp').baseSpeed;
@@ -236,5 +239,27 @@ test('a damaged saved game is kept aside and the game starts fresh', async () =>
   assert.equal(component(state, 'GManager').fleet.length, 1);
   assert.equal(component(state, 'MoneyManager').money, 0);
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('on a desktop browser the mouse is the pointer, and the other scenes load', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await load(page);
+  const at = await page.evaluate(() => window.courier.locate('FullscreenButton'));
+  await page.mouse.click(at[0], at[1]);
+  await frames(page, 3);
+  let state = await dump(page);
+  assert.equal(component(state, 'GManager').isGameActive, true, 'a click starts the game');
+  for (const scene of ['walker', 'runner']) {
+    await page.goto(`${address}?scene=${scene}`);
+    await page.waitForFunction(() => window.Module && Module.framesShown > 2, null, { timeout: 30000 });
+    state = await dump(page);
+    assert.equal(state.scene.name, scene);
+  }
+  assert.deepEqual(errors, [], 'no console errors');
   await context.close();
 });
