@@ -144,7 +144,7 @@ options:
   --headless          run without a window, driven by the script
   --screenshot FILE   run like --headless, then draw that moment offscreen at --size and write
                       it to FILE as a PNG (needs a display for its GL context: xvfb-run works)
-  --scene NAME        the scene to start in (default: the first of the build list)
+  --scene NAME        the scene to start in (default: courier, the game)
   --list-scenes       print the build list with index and purpose, then exit
   --prefs PATH        the preferences store file (default: the per-user store)
   --memory-prefs      keep preferences in memory only; nothing is written to disk

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs missing packages, builds the runner and starts the game in a window; arguments go
 # straight to `courier` (e.g. --scene demo, --headless). Without a display it says what to do.
-# Usage: scripts/play.sh [courier args…]   env: BUILD_DIR (default build)
+# Usage: scripts/play.sh [courier args…]   env: BUILD_DIR (default build), JOBS (default: the cores, at most 16)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +11,8 @@ bash scripts/deps.sh all
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target courier
+source scripts/jobs.sh
+cmake --build "$build" -j "$jobs" --target courier
 
 headless=0
 for arg in "$@"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs missing packages, configures, builds and runs every test through CTest; exits with ctest's status.
-# Usage: scripts/test.sh [--window] [ctest args…]   env: BUILD_DIR (default build), CMAKE_ARGS, COURIER_WINDOW=1
+# Usage: scripts/test.sh [--window] [ctest args…]
+#   env: BUILD_DIR (default build), CMAKE_ARGS, COURIER_WINDOW=1, JOBS (default: the cores, at most 16)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,7 +19,7 @@ fi
 bash scripts/deps.sh "$group"
 
 build=${BUILD_DIR:-build}
-jobs=$(nproc)
+source scripts/jobs.sh
 read -r -a extra <<<"${CMAKE_ARGS:-}"
 
 # CMAKE_ARGS comes last so it can override the build type.

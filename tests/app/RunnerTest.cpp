@@ -1,5 +1,6 @@
 // End-to-end tests of the `courier` binary (COURIER_BINARY) on the demo scene: options, exit codes,
-// the script commands as seen in dumps, determinism against a stored hash, and what reaches the store.
+// the script commands as seen in dumps, determinism (the golden run's hash is kept with every
+// scene's, in GoldenHashTest), and what reaches the store.
 // Each test runs the real process in a temporary folder; scripts live in tests/app/scripts/.
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -24,25 +25,6 @@ using testsupport::Component;
 using testsupport::FindObject;
 using testsupport::ReadFile;
 using Result = testsupport::ProcessResult;
-
-// Update on purpose when the demo scene, the engine or the dump format changes: run the test and
-// copy the hash it prints.
-constexpr std::uint64_t kGoldenHash = 0x2f02ff1dbc31d1eeULL;
-
-std::uint64_t Fnv1a(const std::string& s) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 0x100000001b3ULL;
-  }
-  return h;
-}
-
-std::string Hex(std::uint64_t v) {
-  std::ostringstream o;
-  o << "0x" << std::hex << v << "ULL";
-  return o.str();
-}
 
 std::string Script(const char* name) { return std::string(COURIER_SOURCE_DIR) + "/tests/app/scripts/" + name; }
 
@@ -76,6 +58,11 @@ TEST_F(RunnerTest, HelpListsTheOptions) {
   for (const char* opt : {"--headless", "--scene", "--prefs", "--memory-prefs", "--seed", "--fps", "--size", "--seconds",
                           "--script", "--analytics", "--debug-failures", "--list-scenes"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+  // The default it names is the one a run without --scene starts.
+  EXPECT_NE(r.out.find("(default: courier"), std::string::npos) << r.out;
+  const Result plain = testsupport::RunCourier(dir, {"--headless", "--memory-prefs"}, "dump\n");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.LastDump().at("scene").at("name"), "courier");
 }
 
 TEST_F(RunnerTest, ListScenesShowsTheBuildList) {
@@ -195,11 +182,8 @@ TEST_F(RunnerTest, SameSeedAndScriptGiveTheSameBytes) {
   const Result other = Run({"--headless", "--memory-prefs", "--seed", "8", "--script", Script("golden.txt")});
   EXPECT_NE(a.out, other.out) << "the seed should reach the scene's random source";
 
+  // Its hash is stored with every scene's (GoldenHashTest); what the run must have done:
   const std::string last = a.Lines().back();
-  const std::uint64_t hash = Fnv1a(last);
-  EXPECT_EQ(hash, kGoldenHash) << "the final dump changed; if that is intended, set kGoldenHash to " << Hex(hash)
-                               << "\n  final dump: " << last.substr(0, 400) << "...";
-  // What the golden run must have done, so an updated hash still means a working scene.
   const json d = json::parse(last);
   EXPECT_EQ(Component(d, "CountButton", "ClickCounter").at("clicks"), 2);
   EXPECT_EQ(Component(d, "CountButton", "ClickCounter").at("tweensDone"), 2);

@@ -41,8 +41,8 @@ std::vector<json> ReadLines(const std::string& path) {
 class AnalyticsFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/courier-analytics-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "courier-analytics-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
     dir = pattern;
   }
   void TearDown() override {

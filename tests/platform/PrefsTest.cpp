@@ -33,8 +33,8 @@ using engine::SqlitePrefs;
 class TempDir : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/courier-prefs-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "courier-prefs-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
     dir = pattern;
   }
   void TearDown() override {

@@ -19,6 +19,7 @@ runs=(
   "demo|7|tests/app/scripts/golden.txt|0"
   "courier|1|tests/scenes/scripts/courier_first_session.txt|0"
   "courier|5|tests/web/scripts/courier_twenty_minutes.txt|0"
+  "courier|1|tests/golden/courier.txt|0"  # with the other rows of tests/golden/hashes.txt: the stored hashes
   "courier|3|tests/app/scripts/bad_line.txt|0"
   "demo|1|tests/app/scripts/click_once.txt|0"
   "walker|1|tests/walker/scripts/playthrough.txt|0"
