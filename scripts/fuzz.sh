@@ -14,7 +14,8 @@ bash scripts/deps.sh fuzz
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCOURIER_FUZZ=ON -DCOURIER_TESTS=OFF -DCOURIER_BENCH=OFF -DCOURIER_WINDOW=OFF >/dev/null
-cmake --build "$build" --target fuzz_script fuzz_store -j "${JOBS:-$(nproc)}"
+source scripts/jobs.sh
+cmake --build "$build" --target fuzz_script fuzz_store -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

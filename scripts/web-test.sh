@@ -15,7 +15,8 @@ native=${NATIVE_BUILD_DIR:-build}
 read -r -a extra <<<"${CMAKE_ARGS:-}"
 
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCOURIER_TESTS=ON -DCOURIER_BENCH=OFF "${extra[@]}"
-cmake --build "$build" -j "$(nproc)"
+source scripts/jobs.sh
+cmake --build "$build" -j "$jobs"
 
 echo "== unit tests in WebAssembly (node)"
 ctest --test-dir "$build" --output-on-failure
@@ -24,7 +25,7 @@ echo "== the same dumps as the native build"
 if [[ ! -x "$native/courier" ]]; then
   bash scripts/deps.sh core
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$native" -j "$(nproc)" --target courier
+  cmake --build "$native" -j "$jobs" --target courier
 fi
 bash tests/web/golden.sh "$native" "$build"
 

@@ -34,7 +34,8 @@ bash scripts/deps.sh web
 build=${BUILD_DIR:-build-web}
 read -r -a extra <<<"${CMAKE_ARGS:-}"
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCOURIER_TESTS=OFF -DCOURIER_BENCH=OFF "${extra[@]}"
-cmake --build "$build" -j "$(nproc)" --target courier
+source scripts/jobs.sh
+cmake --build "$build" -j "$jobs" --target courier
 
 if [[ $build_only == 1 ]]; then
   echo "web.sh: the page is in $build/web/ (serve it with: python3 scripts/web-serve.py $build/web)"
