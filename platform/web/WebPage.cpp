@@ -10,9 +10,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "platform/Prefs.h"
 #include "platform/RectTransform.h"
 #include "platform/StateDump.h"
@@ -154,8 +151,17 @@ void WebPage::Resize() {
                 static_cast<float>(inset(2)) * sy};
   if (size == backing) return;
   backing = size;
-  // Through GLFW, so that its framebuffer size and its mouse positions follow the canvas.
-  if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowSize(window, size.x, size.y);
+  emscripten_set_canvas_element_size(kCanvas, size.x, size.y);
+  // GLFW's framebuffer size is its window's size, told here rather than through glfwSetWindowSize,
+  // which asks for fullscreen when the size equals the screen's and leaves fullscreen otherwise.
+  EM_ASM(
+      {
+        if (typeof GLFW !== 'undefined' && GLFW.active) {
+          GLFW.active.width = $0;
+          GLFW.active.height = $1;
+        }
+      },
+      size.x, size.y);
 }
 
 std::string WebPage::Dump() const { return DumpWorld(world, DumpOptions{}).dump(); }
