@@ -19,6 +19,8 @@ enum class SpriteShape : std::uint8_t {
   FadeUp,    // fading out upwards, with soft sides: ground fog
   Vignette,  // clear in the middle, shaded towards the edges
   Hand,      // a hand pointing up with its index finger: tutorial taps
+  ShadeUp,   // shade along the lower edge, fading out upwards
+  ShadeDown, // shade along the upper edge, fading out downwards
 };
 
 struct SpriteStyle {

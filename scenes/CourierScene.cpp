@@ -96,7 +96,8 @@ void DefineSprites(World& w) {
   sprites.Define("HintBubble", {SpriteShape::Rounded, {1.0f, 0.84f, 0.22f, 1}, 0.5f});
   sprites.Define("PointerArrow", {SpriteShape::Disc, {1.0f, 0.35f, 0.30f, 1}, 0});
   sprites.Define("PointerSign", {SpriteShape::Disc, {1.0f, 0.84f, 0.25f, 1}, 0});
-  sprites.Define("Vignette", {SpriteShape::Vignette, engine::colors::White, 0});
+  sprites.Define("ShadeTop", {SpriteShape::ShadeDown, engine::colors::White, 0});
+  sprites.Define("ShadeBottom", {SpriteShape::ShadeUp, engine::colors::White, 0});
   sprites.Define("FogGround", {SpriteShape::FadeUp, engine::colors::White, 0});
 }
 
@@ -334,10 +335,11 @@ Overlay BuildOverlay(World& w) {
   o.tapArea = tap;
 
   // Day shading over the world; night hides it.
-  Picture(w, "ShadowUI", canvas, kStretch, {0, 0}, {0, 0}, "Vignette", {0, 0, 0, 0.18f})
-      .GetGameObject()
-      .GetComponent<engine::RectTransform>()
-      ->ignoreSafeArea = true;
+  // Day shading along the screen's top and bottom edges; night hides it. Two bands rather than a
+  // full-screen vignette: a software GL pays for every pixel an image covers, clear or not.
+  GameObject& shade = Backdrop(w, "ShadowUI", canvas);
+  Picture(w, "Top", shade, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 300}, "ShadeTop", {0, 0, 0, 0.22f});
+  Picture(w, "Bottom", shade, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0}, {0, 300}, "ShadeBottom", {0, 0, 0, 0.22f});
 
   // The wallet, top left: coin (its arrival animation) and amount.
   GameObject& wallet = Ui(w, "Money", canvas, {{0, 1}, {0.38f, 1}, {0, 1}}, {36, -36}, {-36, 110});
@@ -437,8 +439,11 @@ Scenery BuildScenery(World& w) {
   w.renderSettings.skybox = engine::Material{"SkyDay", {0.55f, 0.78f, 0.98f, 1}};
 
   const float wide = LoopRight(v::kPathCount - 1);
+  // A 10 x 10 plane scaled to the town and 30 units of grass around it.
   GameObject& ground = Node(w, "Ground", nullptr, {wide / 2, 0, v::kLoopDepth / 2}, {}, {wide / 10 + 6, 1, v::kLoopDepth / 10 + 6});
-  ground.AddComponent<engine::MeshRenderer>().material = engine::Material{"Grass", kGrassColour};
+  auto& grass = ground.AddComponent<engine::MeshRenderer>();
+  grass.mesh = "Plane";
+  grass.material = engine::Material{"Grass", kGrassColour};
 
   GameObject& day = Node(w, "DayBackground", nullptr, {wide / 2, 30, 150}, {-90, 0, 0}, {40, 1, 8});
   day.AddComponent<engine::MeshRenderer>().material = engine::Material{"BackdropDay", {0.60f, 0.82f, 1.0f, 1}};
@@ -502,10 +507,19 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
     Mesh(w, "Far", surface, "Cube", kRoadColour, {x / 2, 0.02f, d}, {x - 2 * r, 0.04f, road});
     Mesh(w, "Left", surface, "Cube", kRoadColour, {0, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
     Mesh(w, "Right", surface, "Cube", kRoadColour, {x, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
+    // Each bend is a quarter ring: a disc of road out to the outer edge, with grass laid over its
+    // middle (inside the inner edge) and over the quarter that faces into the loop.
     const glm::vec3 bends[4] = {{r, 0, r}, {x - r, 0, r}, {x - r, 0, d - r}, {r, 0, d - r}};
-    for (int c = 0; c < 4; ++c)
-      Mesh(w, "Bend" + std::to_string(c), surface, "Cylinder", kRoadColour, bends[c] + glm::vec3(0, 0.01f, 0),
-           {2 * r + road, 0.02f, 2 * r + road});
+    const glm::vec2 inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    const float outer = r + road / 2;
+    for (int c = 0; c < 4; ++c) {
+      const std::string n = std::to_string(c);
+      Mesh(w, "Bend" + n, surface, "Cylinder", kRoadColour, bends[c] + glm::vec3(0, 0.01f, 0), {2 * outer, 0.02f, 2 * outer});
+      Mesh(w, "BendInside" + n, surface, "Cylinder", kGrassColour, bends[c] + glm::vec3(0, 0.02f, 0),
+           {2 * (r - road / 2), 0.025f, 2 * (r - road / 2)});
+      Mesh(w, "BendVerge" + n, surface, "Cube", kGrassColour,
+           bends[c] + glm::vec3(inward[c].x * outer / 2, 0.03f, inward[c].y * outer / 2), {outer, 0.04f, outer});
+    }
     path.SetActive(k == 0);
     paths.push_back(path);
   }

@@ -77,8 +77,9 @@ inline constexpr float kPathSpacing = 0.5f;
 // ---------------------------------------------------------------------------------------------
 // Camera views, one per path: the same tilt, centred on the loop, panning along x.
 // ---------------------------------------------------------------------------------------------
-inline constexpr float kCameraHeight = 62.0f;
-inline constexpr float kCameraBack = -16.0f;   // camera z
+// Close enough that a scooter reads at a glance on a phone, looking at the middle of the loop.
+inline constexpr float kCameraHeight = 40.0f;
+inline constexpr float kCameraBack = -11.0f;   // camera z: both long edges above the upgrade panel
 inline constexpr float kCameraPitch = 60.0f;   // degrees down
 inline constexpr float kCameraFov = 60.0f;
 inline constexpr float kPanGroundZ = 20.0f;    // the picking plane z of the pan

@@ -18,6 +18,7 @@ namespace engine {
   X(AttachShader, ATTACHSHADER)                                             \
   X(BindBuffer, BINDBUFFER)                                                 \
   X(BindFramebuffer, BINDFRAMEBUFFER)                                       \
+  X(BlitFramebuffer, BLITFRAMEBUFFER)                                       \
   X(BindRenderbuffer, BINDRENDERBUFFER)                                     \
   X(BindTexture, BINDTEXTURE)                                               \
   X(BindVertexArray, BINDVERTEXARRAY)                                       \
@@ -42,6 +43,7 @@ namespace engine {
   X(Disable, DISABLE)                                                       \
   X(DrawArrays, DRAWARRAYS)                                                 \
   X(DrawElements, DRAWELEMENTS)                                             \
+  X(DrawElementsInstanced, DRAWELEMENTSINSTANCED)                           \
   X(Enable, ENABLE)                                                         \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY)                       \
   X(Finish, FINISH)                                                         \
@@ -79,6 +81,7 @@ namespace engine {
   X(UniformMatrix3fv, UNIFORMMATRIX3FV)                                     \
   X(UniformMatrix4fv, UNIFORMMATRIX4FV)                                     \
   X(UseProgram, USEPROGRAM)                                                 \
+  X(VertexAttribDivisor, VERTEXATTRIBDIVISOR)                               \
   X(VertexAttribPointer, VERTEXATTRIBPOINTER)                               \
   X(Viewport, VIEWPORT)
 

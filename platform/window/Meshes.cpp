@@ -145,9 +145,12 @@ MeshData Meshes::Plane() {
 
 MeshData Meshes::ByName(std::string_view name) {
   if (name == "Cube") return Box();
-  if (name == "Sphere") return Sphere();
-  if (name == "Cylinder") return Cylinder();
-  if (name == "Capsule") return Capsule();
+  // The renderer's primitives are drawn by the hundred on phone-sized screens, often by a software
+  // rasterizer: a coarser tessellation than the defaults looks the same at those sizes and halves
+  // the triangles of a crowded frame.
+  if (name == "Sphere") return Sphere(16, 10);
+  if (name == "Cylinder") return Cylinder(16);
+  if (name == "Capsule") return Capsule(16, 4);
   if (name == "Plane") return Plane();
   throw std::invalid_argument("no built-in mesh \"" + std::string(name) +
                               "\"; use Cube, Sphere, Cylinder, Capsule or Plane");

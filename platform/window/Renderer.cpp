@@ -38,15 +38,24 @@ namespace {
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// One instance: its model matrix, normal matrix and colour (MeshBatch).
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -55,7 +64,7 @@ constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform vec3 uAmbient;
 uniform int uDirCount;
 uniform vec3 uDirToLight[4];
@@ -84,9 +93,9 @@ void main() {
     if (uSpot[i].w > -1.5) cone = smoothstep(uSpot[i].w, uSpot[i].w + 0.1, dot(-l, uSpot[i].xyz));
     light += uPointColor[i] * reach * facing * cone;
   }
-  vec3 c = uColor.rgb * light;
+  vec3 c = vColor.rgb * light;
   float f = uFog.z * clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, f), uColor.a);
+  fragColor = vec4(mix(c, uFogColor, f), vColor.a);
 }
 )";
 
@@ -173,6 +182,10 @@ void main() {
     c.a *= (1.0 - up) * (1.0 - up) * side * clamp(up * 6.0, 0.0, 1.0);
   } else if (kind == 6) {          // vignette: clear in the middle, shaded towards the edges
     c.a *= smoothstep(0.45, 1.35, length(vLocal / h));
+  } else if (kind == 8 || kind == 9) {  // a shade fading from one edge (8 the lower, 9 the upper)
+    float t = clamp(0.5 + 0.5 * vLocal.y / h.y, 0.0, 1.0);
+    if (kind == 9) t = 1.0 - t;
+    c.a *= (1.0 - t) * (1.0 - t);
   } else if (kind != 0) {
     float border = vExtra.y;
     if (border > 0.0) c.rgb = mix(c.rgb * 0.68, c.rgb, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
@@ -216,6 +229,8 @@ SpriteLook LookOf(const World& world, const std::string& sprite) {
     case SpriteShape::FadeUp: shape = 5; break;
     case SpriteShape::Vignette: shape = 6; break;
     case SpriteShape::Hand: shape = 7; break;
+    case SpriteShape::ShadeUp: shape = 8; break;
+    case SpriteShape::ShadeDown: shape = 9; break;
   }
   return {shape, style.color, style.roundness};
 }
@@ -286,6 +301,12 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &m.vbo);
     gl.DeleteBuffers(1, &m.ebo);
   }
+  gl.DeleteBuffers(1, &instanceVbo);
+  if (sceneFbo) {
+    gl.DeleteFramebuffers(1, &sceneFbo);
+    gl.DeleteRenderbuffers(1, &sceneColour);
+    gl.DeleteRenderbuffers(1, &sceneDepth);
+  }
   gl.DeleteVertexArrays(1, &uiVao);
   gl.DeleteBuffers(1, &uiVbo);
   gl.DeleteTextures(1, &fontTexture);
@@ -333,6 +354,7 @@ unsigned Renderer::BuildProgram(const char* vertexSource, const char* fragmentSo
 
 void Renderer::UploadMeshes() {
   const GlApi& gl = Gl();
+  gl.GenBuffers(1, &instanceVbo);
   for (const char* name : {"Cube", "Sphere", "Cylinder", "Capsule", "Plane"}) {
     const MeshData data = Meshes::ByName(name);
     GpuMesh m;
@@ -352,7 +374,15 @@ void Renderer::UploadMeshes() {
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     gl.EnableVertexAttribArray(1);
     gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    // The instance attributes advance once per instance; their pointers are set at each draw.
+    gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint a = 2; a <= 9; ++a) {
+      gl.EnableVertexAttribArray(a);
+      gl.VertexAttribDivisor(a, 1);
+    }
     gl.BindVertexArray(0);
+    m.index = static_cast<int>(meshList.size());
+    meshList.push_back(m);
     meshes[name] = m;
   }
 }
@@ -435,11 +465,64 @@ void Renderer::Render(World& world, int width, int height) {
     gl.Scissor(viewX, viewY, viewW, viewH);
     gl.Enable(GL_SCISSOR_TEST);
   }
-  gl.Viewport(viewX, viewY, viewW, viewH);
   UpdateMotions(world);
-  DrawScene(world, viewW, viewH);
+  const float sceneScale = SceneScaleFor(viewW, viewH);
+  if (sceneScale < 1.0f) {
+    // The 3D scene at fewer pixels, stretched onto the game's screen; the overlay stays sharp.
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(viewW) * sceneScale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(viewH) * sceneScale)));
+    GLint target = 0;
+    gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (bars) gl.Disable(GL_SCISSOR_TEST);
+    BindSceneTarget(sceneW, sceneH);
+    gl.Viewport(0, 0, sceneW, sceneH);
+    DrawScene(world, sceneW, sceneH);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    gl.BlitFramebuffer(0, 0, sceneW, sceneH, viewX, viewY, viewX + viewW, viewY + viewH, GL_COLOR_BUFFER_BIT,
+                       GL_LINEAR);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    if (bars) gl.Enable(GL_SCISSOR_TEST);
+    gl.Viewport(viewX, viewY, viewW, viewH);
+  } else {
+    gl.Viewport(viewX, viewY, viewW, viewH);
+    DrawScene(world, viewW, viewH);
+  }
+  stats.sceneWidth = static_cast<int>(std::lround(static_cast<float>(viewW) * sceneScale));
+  stats.sceneHeight = static_cast<int>(std::lround(static_cast<float>(viewH) * sceneScale));
   DrawOverlay(world, viewW, viewH);
   if (bars) gl.Disable(GL_SCISSOR_TEST);
+}
+
+float Renderer::SceneScaleFor(int width, int height) const {
+  float scale = std::clamp(settings.sceneScale, 0.1f, 1.0f);
+  const float pixels = static_cast<float>(width) * static_cast<float>(height);
+  if (settings.maxScenePixels > 0 && pixels > static_cast<float>(settings.maxScenePixels))
+    scale = std::min(scale, std::sqrt(static_cast<float>(settings.maxScenePixels) / pixels));
+  return scale;
+}
+
+void Renderer::BindSceneTarget(int width, int height) {
+  const GlApi& gl = Gl();
+  if (!sceneFbo) {
+    gl.GenFramebuffers(1, &sceneFbo);
+    gl.GenRenderbuffers(1, &sceneColour);
+    gl.GenRenderbuffers(1, &sceneDepth);
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  if (width != sceneTargetW || height != sceneTargetH) {
+    gl.BindRenderbuffer(GL_RENDERBUFFER, sceneColour);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw std::runtime_error("the 3D scene's framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
+                               " is not usable; set RendererSettings::sceneScale to 1");
+    sceneTargetW = width;
+    sceneTargetH = height;
+  }
 }
 
 void Renderer::DrawScene(World& world, int width, int height) {
@@ -485,6 +568,9 @@ Renderer::Lights Renderer::CollectLights(World& world, glm::vec3 focus) {
       if (out.dirCount < std::min(settings.maxDirectionalLights, 4)) {
         out.dirToLight[out.dirCount] = -glm::normalize(l->GetTransform().Forward());
         out.dirColor[out.dirCount] = glm::vec3(l->color) * std::max(l->intensity, 0.0f);
+        // As the main light fades, moonlight from the same side takes over: night keeps its shapes.
+        if (l == main)
+          out.dirColor[out.dirCount] += glm::vec3(settings.moonlight) * (1.0f - std::clamp(l->intensity, 0.0f, 1.0f));
         ++out.dirCount;
       }
     } else if (l->intensity > 0 && l->range > 0) {
@@ -514,13 +600,8 @@ Renderer::Lights Renderer::CollectLights(World& world, glm::vec3 focus) {
 
 void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye) {
   const GlApi& gl = Gl();
-  struct Item {
-    const GpuMesh* mesh;
-    glm::mat4 model;
-    Color color;
-    float distance;
-  };
-  std::vector<Item> opaque, blended;
+  opaque.Clear();
+  blended.Clear();
   auto add = [&](const std::string& meshName, const Material& material, const GameObject& object) {
     auto it = meshes.find(meshName);
     if (it == meshes.end()) {
@@ -531,12 +612,15 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
       it = meshes.find("Cube");
     }
     const glm::mat4 model = MotionMatrix(object) * object.GetTransform().LocalToWorldMatrix();
-    Item item{&it->second, model, material.color, glm::distance(glm::vec3(model[3]), eye)};
-    (material.color.w < 0.999f ? blended : opaque).push_back(item);
+    MeshBatch& batch = material.color.w < 0.999f ? blended : opaque;
+    batch.Add(it->second.index, model, material.color, glm::distance(glm::vec3(model[3]), eye));
   };
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
   for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
-  std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  // Opaque meshes in runs of one mesh each (the order does not matter with the depth test);
+  // blended ones far to near, so runs form only where neighbours in that order share a mesh.
+  opaque.SortByMesh();
+  blended.SortFarToNear();
 
   gl.UseProgram(meshProgram);
   auto loc = [&](const char* name) { return gl.GetUniformLocation(meshProgram, name); };
@@ -554,34 +638,43 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
   gl.Uniform3f(loc("uFogColor"), fog.x, fog.y, fog.z);
   gl.Uniform3f(loc("uFog"), settings.fogStart * focusDistance, settings.fogEnd * focusDistance,
                world.renderSettings.fog ? 1.0f : 0.0f);
-  const GLint modelLoc = loc("uModel"), normalLoc = loc("uNormalMatrix"), colorLoc = loc("uColor");
 
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
   gl.CullFace(GL_BACK);
-  auto draw = [&](const Item& item) {
-    const glm::mat3 linear(item.model);
-    const float det = glm::determinant(linear);
-    if (!(std::fabs(det) > 1e-12f)) return;  // scaled to nothing: nothing to see
-    // A mirrored object turns its faces inside out; culling must follow.
-    gl.FrontFace(det < 0 ? GL_CCW : GL_CW);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    gl.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-    gl.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    gl.Uniform4f(colorLoc, item.color.x, item.color.y, item.color.z, item.color.w);
-    gl.BindVertexArray(item.mesh->vao);
-    gl.DrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.meshes;
-    ++stats.drawCalls;
+  // One instanced draw per run of instances that share a mesh and a handedness.
+  auto draw = [&](const MeshBatch& batch) {
+    if (batch.Instances().empty()) return;
+    gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Instances().size() * sizeof(MeshInstance)),
+                  batch.Instances().data(), GL_STREAM_DRAW);
+    for (const MeshBatch::Run& run : batch.Runs()) {
+      const GpuMesh& mesh = meshList[static_cast<std::size_t>(run.mesh)];
+      // A mirrored object turns its faces inside out; culling must follow.
+      gl.FrontFace(run.mirrored ? GL_CCW : GL_CW);
+      gl.BindVertexArray(mesh.vao);
+      const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+      const std::size_t base = run.first * sizeof(MeshInstance);
+      for (GLuint i = 0; i < 4; ++i)
+        gl.VertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + i * 4 * sizeof(float)));
+      for (GLuint i = 0; i < 3; ++i)
+        gl.VertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + i * 3 * sizeof(float)));
+      gl.VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+      gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+      stats.meshes += static_cast<int>(run.count);
+      ++stats.drawCalls;
+    }
   };
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
-  for (const Item& item : opaque) draw(item);
+  draw(opaque);
   gl.Enable(GL_BLEND);
   gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl.DepthMask(GL_FALSE);
-  for (const Item& item : blended) draw(item);
+  draw(blended);
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_CULL_FACE);
   gl.FrontFace(GL_CW);

@@ -17,6 +17,7 @@
 #include "platform/Object.h"
 #include "platform/RectTransform.h"
 #include "platform/window/Font.h"
+#include "platform/window/MeshBatch.h"
 
 namespace engine {
 
@@ -38,11 +39,20 @@ struct RendererSettings {
   // With the main light (the first enabled directional light) at intensity 0, ambient light and
   // sky keep this share of their brightness.
   float nightFloor = 0.4f;
+  // With the main light at 0 a light of this colour shines from its direction instead, so a night
+  // scene stays readable (about 40 % of the day's brightness on the ground) and stays blue.
+  Color moonlight{0.42f, 0.50f, 0.80f, 1.0f};
   // A world-space label is fontSize × its lossy scale world units high, but never taller on the
   // screen than this share of the screen height (a label scaled for another convention stays legible).
   float maxWorldLabelScreenShare = 0.12f;
   // Beside (or above and below) a game screen of another shape than the framebuffer.
   Color barColor{0.06f, 0.06f, 0.08f, 1.0f};
+  // The 3D scene is drawn at this share of the screen's resolution (the overlay always at full),
+  // and at fewer pixels still when the screen has more than maxScenePixels (0: no limit): a
+  // software rasterizer spends its time per pixel, and a phone-sized 3D view upscaled from about a
+  // megapixel looks the same at arm's length.
+  float sceneScale = 1.0f;
+  int maxScenePixels = 600000;
 };
 
 class Renderer {
@@ -68,6 +78,7 @@ class Renderer {
   struct Stats {
     int meshes = 0, sprites = 0, worldLabels = 0, overlayItems = 0, pointLights = 0, directionalLights = 0;
     int drawCalls = 0;  // glDrawArrays/glDrawElements calls, every pass together
+    int sceneWidth = 0, sceneHeight = 0;  // pixels the 3D scene was drawn at
     float mainLightIntensity = 1;
   };
   const Stats& LastStats() const { return stats; }
@@ -76,6 +87,7 @@ class Renderer {
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    int index = 0;  // in meshList, the number MeshBatch groups by
   };
   struct UiVertex {
     float x, y, z;          // position (overlay pixels, or world units)
@@ -87,7 +99,7 @@ class Renderer {
   };
   // Must match the kinds the overlay fragment shader knows.
   enum Shape { kSolid = 0, kRounded = 1, kEllipse = 2, kGlyph = 3, kBlob = 4, kFadeUp = 5, kVignette = 6,
-               kHand = 7 };
+               kHand = 7, kShadeUp = 8, kShadeDown = 9 };
   // A transient visible motion from an Animator: p -> scale * (p - pivot) + pivot + offset.
   struct Motion {
     float scale = 1;
@@ -109,6 +121,9 @@ class Renderer {
   glm::mat4 MotionMatrix(const GameObject& object) const;
   Lights CollectLights(World& world, glm::vec3 focus);
   void DrawScene(World& world, int width, int height);
+  float SceneScaleFor(int width, int height) const;
+  // Binds the offscreen target of the scaled 3D scene, (re)sized to width x height.
+  void BindSceneTarget(int width, int height);
   void DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye);
   void DrawWorldSprites(World& world, const glm::mat4& viewProjection);
   void DrawWorldLabels(World& world, const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
@@ -134,6 +149,11 @@ class Renderer {
   std::uint64_t uploadedAtlasVersion = 0;  // the font atlas as the texture holds it
   unsigned uiVao = 0, uiVbo = 0;
   std::map<std::string, GpuMesh> meshes;
+  std::vector<GpuMesh> meshList;
+  unsigned instanceVbo = 0;
+  unsigned sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+  int sceneTargetW = 0, sceneTargetH = 0;
+  MeshBatch opaque, blended;  // this frame's mesh instances, kept to reuse their memory
   std::vector<UiVertex> ui;
   std::unordered_map<std::uint64_t, Motion> motions;  // by GameObject address, this frame
   std::map<std::pair<ObjectId, std::string>, PulseState> pulses;  // one-shot pulses by Animator and state

@@ -150,6 +150,8 @@ TEST_F(CourierWindowTest, TheNightFrameIsDarkerThanTheDayFrame) {
   game.Run(27);
   const float night = Draw(*game.world).Brightness(kPlayArea);
   EXPECT_LT(night, day * 0.8f) << "day " << day << " night " << night;
+  // Night, not a black screen: the play area keeps a third of its daytime brightness.
+  EXPECT_GT(night, day / 3) << "day " << day << " night " << night;
 }
 
 TEST_F(CourierWindowTest, AnUnaffordablePriceIsDimmerThanAnAffordableOne) {

@@ -264,7 +264,9 @@ TEST_F(RendererTest, TheSceneDarkensWithTheMainLightAndLampsLightItAtNight) {
   EXPECT_GT(cases[1].cube, cases[2].cube + 0.2f);
   EXPECT_GT(cases[0].sky, cases[2].sky + 0.5f) << "the sky dims with the main light";
   EXPECT_GT(cases[0].mean, cases[2].mean * 2);
-  EXPECT_LT(cases[2].cube, 0.6f) << "a night without lamps is dark";
+  // Moonlight keeps a night without lamps clearly darker than the day but not black.
+  EXPECT_LT(cases[2].cube, cases[0].cube * 0.6f) << "a night without lamps is dark";
+  EXPECT_GT(cases[2].cube, cases[0].cube / 4) << "a night without lamps still shows the cube";
   EXPECT_GT(cases[3].cube, cases[2].cube + 0.3f) << "the lamp lights the cube";
   EXPECT_EQ(cases[3].sky, cases[2].sky) << "a lamp does not light the sky";
 }
