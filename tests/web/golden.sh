@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's code gives the native build's results: each scene's scripted runs, played by
 # the WebAssembly runner under node (courier_node.js of the web build) and by the native runner,
-# print byte-identical dumps and end with the same exit code.
+# print byte-identical dumps and end with the same exit code; and the runs of tests/golden/hashes.txt
+# end, in WebAssembly, on the stored hashes.
 # Usage: tests/web/golden.sh NATIVE_BUILD_DIR WEB_BUILD_DIR
 set -euo pipefail
 
@@ -49,5 +50,25 @@ for run in "${runs[@]}"; do
     passed=$((passed + 1))
   fi
 done
+# And the stored hashes themselves (tests/golden/hashes.txt): the wasm run's final dump, FNV-1a 64.
+fnv() {
+  python3 -c 'import sys
+h = 0xcbf29ce484222325
+for b in sys.stdin.buffer.read().splitlines()[-1]:
+    h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+print("0x%016x" % h)'
+}
+while read -r scene seed script hash; do
+  [[ -z "$scene" || "$scene" == \#* ]] && continue
+  got=$(node "$wasm" --headless --memory-prefs --scene "$scene" --seed "$seed" --script "$root/$script" 2>/dev/null | fnv)
+  if [[ "$got" == "$hash" ]]; then
+    echo "ok   $scene stored hash $hash"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $scene: the wasm run's final dump hashes to $got, tests/golden/hashes.txt says $hash"
+    failed=$((failed + 1))
+  fi
+done <"$root/tests/golden/hashes.txt"
+
 echo "golden: $passed passed, $failed failed"
 ((failed == 0))
