@@ -719,30 +719,53 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
   struct Item {
     GameObject* object;
     float depth;
+    glm::vec3 shift;  // the whole canvas's, keeping it on the screen
   };
   std::vector<Item> items;
+  const float unitsPerPixel = 2.0f / (projection[1][1] * static_cast<float>(height));
+  // World units that make one pixel at depth 1 (perspective) or anywhere (orthographic), and the
+  // view's width in pixels.
+  const float width = static_cast<float>(height) * projection[1][1] / std::max(projection[0][0], 1e-6f);
   for (Canvas* canvas : ui->Canvases(true)) {
     std::vector<GameObject*> objects;
     CollectActive(canvas->GetGameObject(), objects);
+    // A canvas is drawn whole at its own depth, parents before children (a sign's board under its
+    // words), however its pieces lie towards the camera.
+    const Transform& root = canvas->GetTransform();
+    const float depth = glm::dot(root.GetPosition() - eye, forward);
+    if (depth <= camera->nearClip) continue;
+    // A pop-up near the screen's edge slides in to stay whole on the screen (what the player
+    // should read is never cut off); the world position of the canvas itself does not change.
+    glm::vec3 shift(0.0f);
+    if (const RectTransform* rt = root.GetGameObject().GetComponent<RectTransform>()) {
+      const glm::vec4 clip = viewProjection * glm::vec4(root.GetPosition(), 1.0f);
+      if (clip.w > 0) {
+        const glm::vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height)};
+        const float perPixel = camera->orthographic ? unitsPerPixel : unitsPerPixel * depth;
+        const glm::vec2 half = rt->GetSize() * std::fabs(root.GetLossyScale().y) / perPixel * 0.5f;
+        glm::vec2 move(0.0f);
+        if (half.x * 2 < width) move.x = std::clamp(at.x, half.x, width - half.x) - at.x;
+        if (half.y * 2 < static_cast<float>(height))
+          move.y = std::clamp(at.y, half.y, static_cast<float>(height) - half.y) - at.y;
+        shift = (right * move.x + up * move.y) * perPixel;
+      }
+    }
     for (GameObject* o : objects) {
       const Text* t = o->GetComponent<Text>();
       const Image* img = o->GetComponent<Image>();
       if (!(t && t->IsEnabled()) && !(img && img->IsEnabled())) continue;
-      const float depth = glm::dot(o->GetTransform().GetPosition() - eye, forward);
-      if (depth > camera->nearClip) items.push_back({o, depth});
+      items.push_back({o, depth, shift});
     }
   }
   if (items.empty()) return;
-  // Far labels first, so near ones cover them; labels stay readable in front of the scene.
+  // Far canvases first, so near ones cover them; labels stay readable in front of the scene.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  // World units that make one pixel at depth 1 (perspective) or anywhere (orthographic).
-  const float unitsPerPixel = 2.0f / (projection[1][1] * static_cast<float>(height));
   for (const Item& item : items) {
     GameObject& o = *item.object;
     const float alpha = EffectiveAlpha(o);
     if (alpha <= 0.001f) continue;
     const Motion m = MotionOf(o);
-    const glm::vec3 origin = o.GetTransform().GetPosition() * m.scale + m.offset;
+    const glm::vec3 origin = o.GetTransform().GetPosition() * m.scale + m.offset + item.shift;
     float s = std::fabs(o.GetTransform().GetLossyScale().y) * m.scale;
     const RectTransform* rt = o.GetComponent<RectTransform>();
     const glm::vec2 size = rt ? rt->GetSize() : glm::vec2(0.0f);
