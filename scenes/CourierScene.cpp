@@ -507,18 +507,21 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
     Mesh(w, "Far", surface, "Cube", kRoadColour, {x / 2, 0.02f, d}, {x - 2 * r, 0.04f, road});
     Mesh(w, "Left", surface, "Cube", kRoadColour, {0, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
     Mesh(w, "Right", surface, "Cube", kRoadColour, {x, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
-    // Each bend is a quarter ring: a disc of road out to the outer edge, with grass laid over its
-    // middle (inside the inner edge) and over the quarter that faces into the loop.
+    // Each bend is a quarter ring: a disc of road out to the outer edge, grass over its middle and
+    // over the three quarters that face into the loop, and the straights on top of both.
     const glm::vec3 bends[4] = {{r, 0, r}, {x - r, 0, r}, {x - r, 0, d - r}, {r, 0, d - r}};
     const glm::vec2 inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     const float outer = r + road / 2;
     for (int c = 0; c < 4; ++c) {
       const std::string n = std::to_string(c);
-      Mesh(w, "Bend" + n, surface, "Cylinder", kRoadColour, bends[c] + glm::vec3(0, 0.01f, 0), {2 * outer, 0.02f, 2 * outer});
-      Mesh(w, "BendInside" + n, surface, "Cylinder", kGrassColour, bends[c] + glm::vec3(0, 0.02f, 0),
-           {2 * (r - road / 2), 0.025f, 2 * (r - road / 2)});
-      Mesh(w, "BendVerge" + n, surface, "Cube", kGrassColour,
-           bends[c] + glm::vec3(inward[c].x * outer / 2, 0.03f, inward[c].y * outer / 2), {outer, 0.04f, outer});
+      const glm::vec3 at = bends[c];
+      Mesh(w, "Bend" + n, surface, "Cylinder", kRoadColour, at + glm::vec3(0, 0.004f, 0), {2 * outer, 0.004f, 2 * outer});
+      Mesh(w, "BendInside" + n, surface, "Cylinder", kGrassColour, at + glm::vec3(0, 0.008f, 0),
+           {2 * (r - road / 2), 0.008f, 2 * (r - road / 2)});
+      Mesh(w, "BendVergeX" + n, surface, "Cube", kGrassColour, at + glm::vec3(inward[c].x * outer / 2, 0.01f, 0),
+           {outer, 0.02f, 2 * outer});
+      Mesh(w, "BendVergeZ" + n, surface, "Cube", kGrassColour, at + glm::vec3(0, 0.01f, inward[c].y * outer / 2),
+           {2 * outer, 0.02f, outer});
     }
     path.SetActive(k == 0);
     paths.push_back(path);

@@ -722,9 +722,9 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
     glm::vec3 shift;  // the whole canvas's, keeping it on the screen
   };
   std::vector<Item> items;
-  const float unitsPerPixel = 2.0f / (projection[1][1] * static_cast<float>(height));
   // World units that make one pixel at depth 1 (perspective) or anywhere (orthographic), and the
   // view's width in pixels.
+  const float unitsPerPixel = 2.0f / (projection[1][1] * static_cast<float>(height));
   const float width = static_cast<float>(height) * projection[1][1] / std::max(projection[0][0], 1e-6f);
   for (Canvas* canvas : ui->Canvases(true)) {
     std::vector<GameObject*> objects;
