@@ -41,13 +41,12 @@ struct IdleWalker {
 
 void BM_WalkerIdleFrame(benchmark::State& state) {
   IdleWalker walker(static_cast<int>(state.range(0)));
-  const int before = walker.Pickups();
-  if (before == 0) {
+  const int pickups = walker.Pickups();
+  if (pickups == 0) {
     state.SkipWithError("no pickups were thrown: the walker scene is not live");
     return;
   }
   for (auto _ : state) MeasuredWalkerFrame(walker);
-  const int pickups = walker.Pickups();
   const auto* triggers = walker.world.FindSystem<engine::TriggerSystem>();
   state.counters["pickups"] = pickups;
   state.counters["objects"] = static_cast<double>(walker.world.ObjectCount());
@@ -69,5 +68,8 @@ void RegisterWalkerBenchmarks() {
       ->Arg(10)
       ->Arg(20)
       ->ArgName("minutes")
+      // Ten seconds of frames, so that each figure holds three throws and the pile stays the size
+      // the name says (a timed run of its own choosing would play on for minutes).
+      ->Iterations(600)
       ->Unit(benchmark::kMicrosecond);
 }
