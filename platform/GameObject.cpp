@@ -59,32 +59,34 @@ void GameObject::operator delete(void* block) {
 #endif
 }
 
-void* GameObject::TransformRoom() { return reinterpret_cast<unsigned char*>(this) + kTransformOffset; }
-
-GameObject::~GameObject() {
-  // The own transform shares this block, so it is ended in place and never given to delete. It is
-  // the first component and goes first, as it would from the list.
-  if (transform != nullptr && static_cast<void*>(transform) == TransformRoom()) {
-    for (auto& c : components)
-      if (c.get() == transform) {
-        c.release();
-        break;
-      }
-    transform->~Transform();
-  }
+void GameObject::AttachOwnTransform() {
+  auto* t = new (reinterpret_cast<unsigned char*>(this) + kTransformOffset) Transform();
+  t->owner = this;
+  t->concreteClass = ClassKeyOf<Transform>();
+  t->world = &GetWorld();
+  t->ownerTransform = t;
+  t->awoken = true;  // plumbing: it needs no wake of its own
+  components.SetOwn(*t);
+  transform = t;
 }
 
-void GameObject::AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask,
+GameObject::~GameObject() {
+  // The own transform goes first, as the first of the list; the list then deletes the rest.
+  if (transform != nullptr) transform->~Transform();
+  components.Clear();
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> owned, ClassKey key, std::uint8_t hookMask,
                                  Component* (*cloner)(const Component&)) {
+  Component* c = owned.get();
   c->owner = this;
   c->concreteClass = key;
   c->world = &GetWorld();
   c->hookMask = hookMask;
   c->cloner = cloner;
-  components.emplace_back(c);
-  if (hookMask & detail::kHookTriggers) ++triggerListeners;
-  if (key == ClassKeyOf<Transform>()) transform = static_cast<Transform*>(c);
   c->ownerTransform = transform;
+  components.Add(std::move(owned));
+  if (hookMask & detail::kHookTriggers) ++triggerListeners;
   GetWorld().OnComponentAdded(*c);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ComponentList.h"
 #include "platform/Errors.h"
 #include "platform/List.h"
 #include "platform/Transform.h"
@@ -55,7 +56,9 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   List<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+  // In the order they were added, the transform first. Read-only: components come and go only
+  // through AddComponent and the World's Destroy calls.
+  const ComponentList& Components() const { return components; }
 
   // Child shortcuts: child scene objects by index and by name/path.
   GameObject& Child(int index) const;
@@ -67,16 +70,17 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   GameObject() { isGameObject = true; }
-  // Where this object's own transform is built (see operator new); the World constructs it there,
-  // and the destructor ends it in place instead of deleting it.
-  void* TransformRoom();
-  void AttachComponent(Component* c, ClassKey key, std::uint8_t hookMask, Component* (*cloner)(const Component&));
+  // Builds this object's own transform in its block (see operator new). The object owns it: the
+  // destructor ends it in place, and the component list only lists it.
+  void AttachOwnTransform();
+  void AttachComponent(std::unique_ptr<Component> c, ClassKey key, std::uint8_t hookMask,
+                       Component* (*cloner)(const Component&));
   void RefreshActiveInHierarchy(bool parentActive);
   // The message of a missing checked component, out of line: scripts ask every frame, and the
   // string building would otherwise make each ask save and restore registers.
   [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissingComponent(const std::type_info& type) const;
 
-  std::vector<std::unique_ptr<Component>> components;
+  ComponentList components;
   // The last two GetComponent answers, by looked-up class. Scripts ask the same objects for the
   // same components every frame (a motor's follower and its record). Components are only ever
   // appended, so a remembered first match stays the first while it lives; the memory of one is
@@ -88,7 +92,7 @@ class GameObject final : public Object {
     lookupKey[0] = lookupKey[1] = nullptr;
     lookupFound[0] = lookupFound[1] = nullptr;
   }
-  Transform* transform = nullptr;
+  Transform* transform = nullptr;  // in this object's block, owned by it
   // Components counted by HearsTriggers: one more on attach, one less once being destroyed.
   std::uint32_t triggerListeners = 0;
   bool activeSelf = true;

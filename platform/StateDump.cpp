@@ -64,9 +64,9 @@ json ObjectNode(const GameObject& o, const DumpOptions& options) {
   if (options.fullTransforms || !RoundsTo(scale, 1.0f)) node["scale"] = Vec3(scale);
 
   json components = json::array();
-  for (const auto& c : o.Components()) {
+  for (const Component* c : o.Components()) {
     // The transform's state is the position, rotation and scale above.
-    if (c.get() == &t || c->IsBeingDestroyed()) continue;
+    if (c == &t || c->IsBeingDestroyed()) continue;
     components.push_back(ComponentNode(*c));
   }
   node["components"] = std::move(components);

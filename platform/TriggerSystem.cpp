@@ -844,10 +844,10 @@ template <TriggerSystem::EventKind kind>
   const auto end = components.end();
   while (it != end && !Receives<kind>(**it)) ++it;
   if (it == end) return false;
-  Component* first = it->get();
+  Component* first = *it;
   receivers.clear();
   for (++it; it != end; ++it)
-    if (Receives<kind>(**it)) receivers.emplace_back(it->get());
+    if (Receives<kind>(**it)) receivers.emplace_back(*it);
   bool called = false;
   if (!first->IsBeingDestroyed() && first->IsActiveAndEnabled()) {
     Call<kind>(world, *first, o);

@@ -74,7 +74,7 @@ World::~World() {
   invokes.clear();
   for (auto& o : objects) {
     o->beingDestroyed = true;
-    for (auto& c : o->components) {
+    for (Component* c : o->components) {
       c->beingDestroyed = true;
       c->ticking = false;
     }
@@ -99,11 +99,8 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool asTemplat
   o.name = std::move(name);
   o.isTemplate = asTemplate || (parent && parent->GetGameObject().IsTemplate());
   // With the room taken first, nothing below can throw once the transform stands in its block.
-  o.components.reserve(componentRoom);
-  ++deferWake;  // the transform is plumbing: it needs no wake of its own
-  o.AttachComponent(new (o.TransformRoom()) Transform(), ClassKeyOf<Transform>(), 0, nullptr);
-  --deferWake;
-  o.transform->awoken = true;
+  o.components.Reserve(componentRoom);
+  o.AttachOwnTransform();
   o.worldIndex = objects.size();
   objects.push_back(std::move(obj));
   if (parent) {
@@ -136,12 +133,13 @@ GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent,
   remap.emplace_back(ot.Id(), copy.transform->Id());
   // Room for every child at once, instead of growing one by one.
   copy.transform->children.reserve(ot.children.size());
-  for (const auto& c : original.components) {
-    if (c.get() == original.transform || c->IsBeingDestroyed()) continue;
+  for (const Component* c : original.components) {
+    if (c == original.transform || c->IsBeingDestroyed()) continue;
     if (!c->cloner) continue;
-    Component* cc = c->cloner(*c);
-    copy.AttachComponent(cc, c->concreteClass, c->hookMask, c->cloner);
-    remap.emplace_back(c->Id(), cc->Id());
+    std::unique_ptr<Component> cc(c->cloner(*c));
+    const ObjectId copyId = cc->Id();
+    copy.AttachComponent(std::move(cc), c->concreteClass, c->hookMask, c->cloner);
+    remap.emplace_back(c->Id(), copyId);
   }
   for (const Transform* child : ot.children) {
     if (child->GetGameObject().IsBeingDestroyed()) continue;
@@ -232,7 +230,7 @@ void World::WakeHierarchy(GameObject& root) {
   if (!root.IsActiveInHierarchy()) return;
   // Components may create or destroy objects while waking: copy the child list first.
   for (std::size_t i = 0; i < root.components.size(); ++i) {
-    Component* c = root.components[i].get();
+    Component* c = root.components[i];
     if (c->IsBeingDestroyed()) continue;
     if (!c->awoken)
       WakeComponent(*c);
@@ -493,10 +491,8 @@ void World::CompactLists() {
   for (GameObject* o : owners)
     if (!o->beingDestroyed) {
       o->ForgetLookups();
-      // The own transform lives in the object's block and goes only with it (it cannot be
-      // destroyed alone), so it is never among the erased.
-      std::erase_if(o->components,
-                    [o](const std::unique_ptr<Component>& c) { return c->beingDestroyed && c.get() != o->transform; });
+      // The list never erases the object's own transform, which goes only with its object.
+      o->components.EraseIf([](const Component& c) { return c.beingDestroyed; });
     }
   owners.clear();
   if (componentsDirty.empty()) componentsDirty.swap(owners);
@@ -874,7 +870,7 @@ void World::SetPaused(bool value) {
     GameObject& o = *objects[i];
     if (o.isTemplate || o.beingDestroyed) continue;
     for (std::size_t k = 0; k < o.components.size(); ++k) {
-      Component* c = o.components[k].get();
+      Component* c = o.components[k];
       if (c->awoken && !c->beingDestroyed) SafeCall("OnApplicationPause", c, [&] { c->OnApplicationPause(value); });
     }
   }
@@ -887,7 +883,7 @@ void World::Quit() {
     GameObject& o = *objects[i];
     if (o.isTemplate || o.beingDestroyed) continue;
     for (std::size_t k = 0; k < o.components.size(); ++k) {
-      Component* c = o.components[k].get();
+      Component* c = o.components[k];
       if (c->awoken && !c->beingDestroyed) SafeCall("OnApplicationQuit", c, [&] { c->OnApplicationQuit(); });
     }
   }

@@ -52,9 +52,10 @@ template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from engine::Component");
   static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
-  T* c = new T(std::forward<Args>(args)...);
-  AttachComponent(c, ClassKeyOf<T>(), detail::HookMaskOf<T>(), &detail::CloneComponent<T>);
-  return *c;
+  std::unique_ptr<T> owned(new T(std::forward<Args>(args)...));
+  T& c = *owned;
+  AttachComponent(std::move(owned), ClassKeyOf<T>(), detail::HookMaskOf<T>(), &detail::CloneComponent<T>);
+  return c;
 }
 
 template <class T>
@@ -65,10 +66,10 @@ T* GameObject::GetComponent() const {
       if (!lookupFound[m]->IsBeingDestroyed()) return static_cast<T*>(lookupFound[m]);
       break;  // on its way out: the next match, if any, is further on
     }
-  for (const auto& c : components)
-    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) {
+  for (Component* c : components)
+    if (auto* t = ComponentCast<T>(c); t && !c->IsBeingDestroyed()) {
       lookupKey[lookupNext] = want;
-      lookupFound[lookupNext] = c.get();
+      lookupFound[lookupNext] = c;
       lookupNext ^= 1;
       return t;
     }
@@ -86,8 +87,8 @@ T& GameObject::GetComponentChecked() const {
 template <class T>
 List<T*> GameObject::GetComponents() const {
   List<T*> out;
-  for (const auto& c : components)
-    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+  for (Component* c : components)
+    if (auto* t = ComponentCast<T>(c); t && !c->IsBeingDestroyed()) out.push_back(t);
   return out;
 }
 
@@ -133,11 +134,11 @@ T* World::FindObjectOfType(bool includeInactive) const {
   for (const auto& o : objects) {
     if (o->isTemplate || o->beingDestroyed) continue;
     if (!includeInactive && !o->activeInHierarchy) continue;
-    for (const auto& c : o->components) {
-      if (auto* t = ComponentCast<T>(c.get())) {
+    for (Component* c : o->components) {
+      if (auto* t = ComponentCast<T>(c)) {
         if (c->IsBeingDestroyed()) continue;
         if (!includeInactive && !c->IsEnabled() && !std::is_same_v<T, Transform>) continue;
-        if (!includeInactive) RememberFound(key, c.get());
+        if (!includeInactive) RememberFound(key, c);
         return t;
       }
     }
@@ -151,8 +152,8 @@ List<T*> World::FindObjectsOfType(bool includeInactive) const {
   for (const auto& o : objects) {
     if (o->isTemplate || o->beingDestroyed) continue;
     if (!includeInactive && !o->activeInHierarchy) continue;
-    for (const auto& c : o->components)
-      if (auto* t = ComponentCast<T>(c.get()))
+    for (Component* c : o->components)
+      if (auto* t = ComponentCast<T>(c))
         if (!c->IsBeingDestroyed() && (includeInactive || c->IsEnabled())) out.push_back(t);
   }
   return out;

@@ -309,7 +309,7 @@ class Meddler : public Component {
     const auto& components = o.Components();
     Component* next = nullptr;
     for (std::size_t i = 0; i + 1 < components.size(); ++i)
-      if (components[i].get() == this) next = components[i + 1].get();
+      if (components[i] == this) next = components[i + 1];
     switch (mode) {
       case Mode::None: break;
       case Mode::RemoveNext: GetWorld().DestroyImmediate(*next); break;
