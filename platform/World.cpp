@@ -154,6 +154,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     throw MissingObjectError("Instantiate: \"" + original.name + "\" is being destroyed; clone a live object");
   // Both lists borrow the world's spares (a copy made while cloning finds them empty), so a
   // steady stream of clones allocates neither.
+  ++clonesMade;
   std::vector<ObjectId*> refs;
   refs.swap(cloneRefsScratch);
   refs.clear();
@@ -792,19 +793,6 @@ void World::RunList(std::vector<Component*>& list) {
   for (std::size_t i = 0; i < n; ++i) {
     // A hook may have grown the list and moved it.
     Component* const* items = list.data();
-    // Components live all over the heap: ask for the next ones' memory while this one runs, the
-    // component two ahead and the transform of the next (its pointer is in a line already asked for).
-    if (i + 2 < n) {
-      if (const Component* ahead = items[i + 2]) {
-        const char* next = reinterpret_cast<const char*>(ahead);
-        __builtin_prefetch(next);
-        __builtin_prefetch(next + 64);
-        __builtin_prefetch(next + 128);
-      }
-    }
-    if (i + 1 < n) {
-      if (const Component* following = items[i + 1]) following->ownerTransform->PrefetchPose();
-    }
     Component* c = items[i];
     if (!c || !c->ticking) continue;
     CallCatching(kWhat, c, [c] {

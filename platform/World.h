@@ -168,6 +168,13 @@ class World {
   void SafeCall(const char* what, const Object* where, F&& fn);
   void ReportFailure(const char* what, const Object* where, const std::exception& e);
   std::uint64_t FailureCount() const { return failureCount; }
+
+  // --- what game code made ---------------------------------------------------------------------
+  // Instantiate calls, and routines and invokes started, since the world was made. These allocate
+  // for the game (the copies, the routine frames, the functions); a frame that makes none of them
+  // allocates nothing of the engine's own once the scene is steady.
+  std::uint64_t ClonesMade() const { return clonesMade; }
+  std::uint64_t RoutinesAndInvokesStarted() const { return nextRoutineId - 1; }
   std::function<void(const std::string&)> failureLog;
 
   // --- internal, used by GameObject/Component -------------------------------------------------
@@ -264,6 +271,7 @@ class World {
   std::size_t firstEndedRoutine = kNoRoutine;
   std::vector<InvokeRecord> invokes;
   std::uint64_t nextRoutineId = 1;
+  std::uint64_t clonesMade = 0;
   std::vector<PendingDestroy> pendingDestroys;
   std::vector<PendingDestroy> dueScratch;
   std::vector<ObjectId*> cloneRefsScratch;
