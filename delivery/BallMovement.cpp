@@ -13,26 +13,20 @@ void BallMovement::Start() {
 }
 
 void BallMovement::Update() {
-  engine::World& world = GetWorld();
   engine::Transform* followedPoint = followedCube.Get();
   if (followedPoint == nullptr) [[unlikely]] {
     BackToPool();
     return;
   }
+  engine::World& world = GetWorld();
   engine::Transform& t = GetTransform();
   const glm::vec3 current = t.GetPosition();
   const glm::vec3 followed = followedPoint->GetPosition();
-  const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
-  const float dt = world.time.deltaTime;
-  // The spring's coefficients change only with the stack place or the frame time.
-  if (!(smoothTime == springSmoothTime && dt == springDeltaTime)) {
-    spring = engine::math::SmoothDampCoefficientsFor(smoothTime, engine::math::kInfinity, dt);
-    springSmoothTime = smoothTime;
-    springDeltaTime = dt;
-  }
   // Height stays as it is: only loading and unloading tweens move cargo vertically.
   const glm::vec3 target(followed.x, current.y, followed.z);
-  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, spring, dt));
+  const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
+  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, smoothTime, engine::math::kInfinity,
+                                         world.time.deltaTime));
 
   engine::Transform* carrier = motor.Get();
   engine::PathCreator* creator = path.Get();
@@ -40,17 +34,12 @@ void BallMovement::Update() {
   engine::Transform* root = carrier->GetParent();
   if (root == nullptr) [[unlikely]]
     ThrowNoMotorRoot(*carrier);
-  // The follower of a motor root never changes; look it up again only when the motor does.
-  engine::PathFollower* rootFollower = follower.Get();
-  if (rootFollower == nullptr || !(followerRoot.Id() == root->Id())) [[unlikely]] {
-    rootFollower = &root->GetGameObject().GetComponentChecked<engine::PathFollower>();
-    follower = rootFollower;
-    followerRoot = root;
-  }
-  glm::quat rotation, normalized;
+  const auto& follower = root->GetGameObject().GetComponentChecked<engine::PathFollower>();
   const engine::VertexPath& road = creator->Path();
-  road.GetRotationAtDistance(road.DistanceOnPath(rootFollower->distanceTravelled, rootFollower->endOfPathInstruction),
-                             rootFollower->endOfPathInstruction, rotation, normalized);
+  const engine::EndOfPathInstruction end = follower.endOfPathInstruction;
+  // The path hands out the normalised rotation with it: a stack turning with one motor normalises once.
+  glm::quat rotation, normalized;
+  road.GetRotationAtDistance(road.DistanceOnPath(follower.distanceTravelled, end), end, rotation, normalized);
   t.SetRotation(rotation, normalized);
 }
 

@@ -3,8 +3,6 @@
 // object back to the BoxPool when the followed point is gone.
 #pragma once
 
-#include <limits>
-
 #include <nlohmann/json_fwd.hpp>
 
 #include <glm/glm.hpp>
@@ -32,14 +30,6 @@ class BallMovement final : public engine::Component {
   void Dump(nlohmann::json& out) const override;
 
  private:
-  // Caches (not part of the cargo's state): the spring's coefficients for the last stack place and
-  // frame time (NaN: none yet), and the motor root's path follower.
-  engine::math::SmoothDampCoefficients spring;
-  float springSmoothTime = std::numeric_limits<float>::quiet_NaN();
-  float springDeltaTime = std::numeric_limits<float>::quiet_NaN();
-  engine::Ref<engine::PathFollower> follower;
-  engine::Ref<engine::Transform> followerRoot;
-
   // The rare ends of Update, kept out of its way.
   [[gnu::cold, gnu::noinline]] void BackToPool();
   [[noreturn, gnu::cold, gnu::noinline]] void ThrowNoMotorRoot(const engine::Transform& carrier) const;

@@ -57,8 +57,7 @@ engine::Routine SiraControl::SirayaDiz() {
     engine::Ref<engine::GameObject> customer = _Human[i];
     SetControl(*customer, 1);
     const engine::Transform& slot = *refPos[i];
-    engine::Tweens::Rotate(customer->GetTransform(), slotFacing[static_cast<std::size_t>(i)].Of(slot.GetRotation()),
-                           0.3f);
+    engine::Tweens::Rotate(customer->GetTransform(), slot.GetEulerAngles(), 0.3f);
     engine::Tweens::Move(customer->GetTransform(), slot.GetPosition(), 0.3f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([customer] { SetControl(*customer, 0); });
@@ -88,18 +87,13 @@ void SiraControl::MusteriyiGonder(engine::Ref<engine::GameObject> musteri) {
   SetControl(*musteri, 2);
   engine::Ref<engine::GameObject> point(GetGameObject());
   engine::Ref<DeliveryCount> counter = deliveryCount;
-  engine::Ref<SiraControl> self(this);
   // Turn, walk to "RefGo", turn, walk out to "goPos"; each leg starts when the one before ends.
-  engine::Tweens::Rotate(musteri->GetTransform(), queueFacing.Of(refRot), 0.1f).OnComplete([musteri, point, counter, self] {
+  engine::Tweens::Rotate(musteri->GetTransform(), refRot, 0.1f).OnComplete([musteri, point, counter] {
     const glm::vec3 refGo = point->Child("RefGo").GetTransform().GetPosition();
     engine::Tweens::Move(musteri->GetTransform(), refGo, 1.5f)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([musteri, point, counter, self] {
-          const glm::quat exitRotation = point->Child("goPos").GetTransform().GetRotation();
-          // The point's own memo while it lasts; the same turn worked out afresh otherwise.
-          SiraControl* const owner = self.Get();
-          const glm::quat exitFacing = owner != nullptr ? owner->exitFacing.Of(exitRotation)
-                                                        : engine::math::Euler(engine::math::EulerAngles(exitRotation));
+        .OnComplete([musteri, point, counter] {
+          const glm::vec3 exitFacing = point->Child("goPos").GetTransform().GetEulerAngles();
           engine::Tweens::Rotate(musteri->GetTransform(), exitFacing, 0.1f).OnComplete([musteri, point, counter] {
             const glm::vec3 exit = point->Child("goPos").GetTransform().GetPosition();
             engine::Tweens::Move(musteri->GetTransform(), exit, 1.5f).SetEase(engine::Ease::Linear);
@@ -124,23 +118,9 @@ engine::Ref<engine::GameObject> SiraControl::GetPackageFromGround() {
 
 engine::Ref<engine::GameObject> SiraControl::GetAvailablePacket() {
   const engine::Transform& packages = StackBoxesParent->GetTransform();
-  // groundBoxes.Contains(package) for every package, with each entry looked up once rather than
-  // once a package: a live package is in the list when a live entry has its id, a gone one when
-  // any entry is gone (the handles' own equality).
-  liveGroundIds.clear();
-  bool anyGone = false;
-  for (const engine::Ref<engine::GameObject>& entry : groundBoxes) {
-    if (entry.Valid())
-      liveGroundIds.push_back(entry.Id());
-    else
-      anyGone = true;
-  }
   for (int c = 0; c < packages.ChildCount(); ++c) {
     engine::Ref<engine::GameObject> package(packages.GetChild(c).GetGameObject());
-    const bool listed = package.Valid() ? std::find(liveGroundIds.begin(), liveGroundIds.end(), package.Id()) !=
-                                              liveGroundIds.end()
-                                        : anyGone;
-    if (!listed) return package;
+    if (!groundBoxes.Contains(package)) return package;
   }
   return {};
 }

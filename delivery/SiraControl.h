@@ -47,12 +47,4 @@ class SiraControl final : public engine::Component {
 
   void Dump(nlohmann::json& out) const override;
 
- private:
-  // The turns towards the slots, refRot and "goPos" as Tweens::Rotate would build them from Euler
-  // angles, kept while the angles stay the same: every line-up turns each customer again.
-  std::array<engine::math::EulerRoundTripMemo, kQueueLength> slotFacing;
-  engine::math::EulerMemo queueFacing;
-  engine::math::EulerRoundTripMemo exitFacing;
-  // GetAvailablePacket's ids of the live ground boxes, kept so that the search does not allocate.
-  std::vector<engine::ObjectId> liveGroundIds;
 };

@@ -74,24 +74,6 @@ glm::quat Euler(glm::vec3 degrees) {
            glm::angleAxis(degrees.z * kDeg2Rad, kForward);
 }
 
-glm::quat EulerMemo::Of(glm::vec3 degrees) {
-    if (!known || std::memcmp(&seen, &degrees, sizeof seen) != 0) {
-        result = Euler(degrees);
-        seen = degrees;
-        known = true;
-    }
-    return result;
-}
-
-glm::quat EulerRoundTripMemo::Of(glm::quat rotation) {
-    if (!known || std::memcmp(&seen, &rotation, sizeof seen) != 0) {
-        result = Euler(EulerAngles(rotation));
-        seen = rotation;
-        known = true;
-    }
-    return result;
-}
-
 glm::vec3 EulerAngles(glm::quat q) {
     // With M = Ry * Rx * Rz: M's third column is (cos x sin y, -sin x, cos x cos y) and its second
     // row is (cos x sin z, cos x cos z, -sin x). GLM indexes m[column][row].

@@ -36,32 +36,6 @@ glm::quat Euler(glm::vec3 degrees);
 // gimbal lock (pitch of +-90) roll is reported as 0 and yaw absorbs it.
 glm::vec3 EulerAngles(glm::quat q);
 
-// Euler(degrees) for the last `degrees` asked about, worked out again only when they change (bit
-// for bit, so -0 and +0, or two NaNs of different payload, count as a change). For a caller that
-// turns things to the same angles again and again; the results are Euler's own.
-class EulerMemo {
- public:
-  glm::quat Of(glm::vec3 degrees);
-
- private:
-  glm::vec3 seen{0.0f};
-  glm::quat result{1.0f, 0.0f, 0.0f, 0.0f};
-  bool known = false;
-};
-
-// Euler(EulerAngles(rotation)): what setting a rotation through its own Euler angles gives (not
-// always `rotation` to the bit), remembered for the last rotation like EulerMemo. For a caller that
-// turns things to the Euler angles of a transform that rarely turns itself.
-class EulerRoundTripMemo {
- public:
-  glm::quat Of(glm::quat rotation);
-
- private:
-  glm::quat seen{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::quat result{1.0f, 0.0f, 0.0f, 0.0f};
-  bool known = false;
-};
-
 // Rotation that maps +z onto `forward` and +y as close to `up` as possible. A zero forward gives
 // identity; a forward parallel to up falls back to the shortest-arc turn from +z.
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = kUp);

@@ -22,7 +22,7 @@ class Transform final : public Component {
   Transform(const Transform& other);
 
   // World space. A root's world values are its local ones: that case stays inline, since most
-  // moving things in a scene (cargo, followers) are roots.
+  // moving things in a scene (carried stacks, path followers) are roots.
   glm::vec3 GetPosition() const { return parent ? ChildPosition() : localPosition; }
   void SetPosition(glm::vec3 p) {
     if (parent) {
@@ -50,12 +50,6 @@ class Transform final : public Component {
     }
     localRotation = normalizedQ;
     Touch();
-  }
-  // Asks for the lines holding the local pose and the parent link, which the world getters and
-  // setters read first: for loops that visit transforms scattered on the heap.
-  void PrefetchPose() const {
-    __builtin_prefetch(&localPosition);
-    __builtin_prefetch(&parent);
   }
   glm::vec3 GetEulerAngles() const;  // degrees
   void SetEulerAngles(glm::vec3 degrees);
@@ -122,7 +116,7 @@ class Transform final : public Component {
   // Every change of the local values or of the parent goes through here.
   void Touch() { stamp = ++clock; }
 
-  // Inline: cargo reads the point it follows every frame, and the point is usually remembered.
+  // Inline: a carried object reads the point it follows every frame, and the point is usually remembered.
   glm::vec3 ChildPosition() const {
     const std::uint64_t s = WorldStamp();
     if (s != positionSeen) [[unlikely]]
@@ -133,8 +127,8 @@ class Transform final : public Component {
   void SetChildPosition(glm::vec3 p);
   void SetChildRotation(glm::quat q);
   // World position and rotation by the parent walk, as of `positionSeen` and `rotationSeen` (0:
-  // never). A stack of cargo reads the one point it follows many times a frame; only the first read
-  // walks the chain. Cargo reads only the position of the point it follows, so the two are
+  // never). A carried stack reads the one point it follows many times a frame; only the first read
+  // walks the chain. A carried object reads only the position of the point it follows, so the two are
   // remembered apart and a position read skips the chain's rotation products.
   void RefreshWorld(std::uint64_t worldStamp) const;
   void RefreshPosition(std::uint64_t worldStamp) const;

@@ -592,17 +592,14 @@ void TweenSystem::Run(World& world, Phase phase) {
     }
     Transform* target = Live(m->target);
     // A run of plain tweens. Targets are scattered on the heap, so each one's target is looked up
-    // (and its pose asked for) while the tween before it is written; the lookup still holds at its
+    // while the tween before it is written; the lookup still holds at its
     // turn because only the pose writes run in between. A path that runs game code, which may
     // destroy objects, leaves the run and the next tween is looked up afresh.
     for (;;) {
       Motion* const following = m + 1;
       const bool chained = following != end && following->state == kPlain;
       Transform* followingTarget = nullptr;
-      if (chained) {
-        followingTarget = Live(following->target);
-        if (followingTarget) followingTarget->PrefetchPose();
-      }
+      if (chained) followingTarget = Live(following->target);
       if (!target) {
         const std::size_t i = index();
         End(i);  // destroys the tween's callbacks, and so runs game code too

@@ -65,7 +65,7 @@ glm::vec3 LoopNormal(const std::vector<glm::vec3>& points, float length) {
 // the float length make q * length exact in double, and so is the difference. The quotient comes
 // from a product with 1 / length (`inverse`), which near a whole number may be one off; the
 // difference is then off by exactly one length, and the steps below take it back into
-// [0, length), so the result is the remainder all the same. Motors travel a growing distance, and
+// [0, length), so the result is the remainder all the same. Followers travel a growing distance, and
 // this is several times cheaper than the library's general fmodf, or a division.
 float PositiveRemainder(float distance, float length, double inverse) {
     if (distance < length) return distance;

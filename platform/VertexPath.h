@@ -52,7 +52,7 @@ public:
     glm::vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     // LookRotation(direction, Up()): +z along the direction of travel, +y towards the path's up.
-    // Everything a motor carries asks for the rotation at the motor's distance in the same frame:
+    // Everything riding on a follower asks for the rotation at the follower's distance in the same frame:
     // recent answers are remembered by the exact distance, so the stack costs one search, not one
     // each, and a remembered answer is found inline.
     glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
@@ -62,7 +62,7 @@ public:
         return RotationNotRemembered(distance, end).rotation;
     }
     // The same rotation, and glm::normalize of it as Transform::SetRotation would compute it: the
-    // stack of cargo that turns with one motor then normalises it once, not once per item.
+    // stack of riders that turns with one follower then normalises it once, not once per rider.
     void GetRotationAtDistance(float distance, EndOfPathInstruction end, glm::quat& rotation,
                                glm::quat& normalized) const {
         std::uint32_t bits;
@@ -124,7 +124,7 @@ private:
                                 const Location& at) const;
     RotationMemo& MemoSlot(float distance, EndOfPathInstruction end, std::uint32_t& bits) const {
         std::memcpy(&bits, &distance, sizeof bits);
-        // Fibonacci hashing: motors ride a fixed spacing apart, so their distances share most low
+        // Fibonacci hashing: followers often ride a fixed spacing apart, so their distances share most low
         // bits; the multiply spreads every bit into the top ones, which pick the slot.
         const std::uint32_t key = bits ^ (static_cast<std::uint32_t>(end) << 29);
         return rotationMemo[(key * 0x9E3779B1u) >> (32 - kRotationMemoBits)];
@@ -156,7 +156,7 @@ private:
     static constexpr std::size_t kSpareSlots = 16;
     mutable RotationMemo rotationMemo[kRotationMemoSize + kSpareSlots];
     // Points worked out ahead with their rotations (RememberRotations), so that a follower's move
-    // needs no search at all. Apart from the rotations, which cargo asks for on its own.
+    // needs no search at all. Apart from the rotations, which riders ask for on their own.
     mutable glm::vec3 pointMemo[kRotationMemoSize + kSpareSlots];
     mutable std::uint32_t memoBatch = 0;   // RememberRotations calls so far
     mutable std::size_t nextSpare = 0;     // the spare slot filled next, in turn

@@ -83,20 +83,6 @@ TEST(MathUtilTest, EulerHasTheBitsOfItsThreeAxisTurns) {
     }
 }
 
-TEST(MathUtilTest, MemosGiveTheirFunctionsBitsAndNoticeEveryChange) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    // Repeats, a sign of zero flipping and a NaN in between: each answer must be the function's own.
-    const std::vector<glm::vec3> angles = {{0, 90, 0}, {0, 90, 0}, {0, 90, -0.0f}, {0, 90, 0},
-                                           {nan, 1, 2}, {nan, 1, 2}, {15, 200, 5}, {0, 90, 0}};
-    EulerMemo euler;
-    EulerRoundTripMemo roundTrip;
-    for (const glm::vec3 e : angles) {
-        EXPECT_TRUE(SameBits(euler.Of(e), Euler(e))) << "euler " << e.x << ", " << e.y << ", " << e.z;
-        const glm::quat q = Euler(e);
-        EXPECT_TRUE(SameBits(roundTrip.Of(q), Euler(EulerAngles(q)))) << "euler " << e.x << ", " << e.y << ", " << e.z;
-    }
-}
-
 TEST(MathUtilTest, EulerAnglesRoundTripsIntoZeroTo360) {
     struct Case {
         glm::vec3 input;
