@@ -84,6 +84,8 @@ void main() {
   for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, uDirToLight[i]), 0.0);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPoint[i].xyz - vWorld;
+    // Most of the ground is out of every lamp's reach: skip the rest of the work there.
+    if (dot(d, d) >= uPoint[i].w * uPoint[i].w) continue;
     float dist = length(d);
     vec3 l = d / max(dist, 1e-4);
     float x = clamp(1.0 - dist / max(uPoint[i].w, 1e-4), 0.0, 1.0);
