@@ -99,6 +99,15 @@ void DefineSprites(World& w) {
   sprites.Define("ShadeTop", {SpriteShape::ShadeDown, engine::colors::White, 0});
   sprites.Define("ShadeBottom", {SpriteShape::ShadeUp, engine::colors::White, 0});
   sprites.Define("FogGround", {SpriteShape::FadeUp, engine::colors::White, 0});
+  sprites.Define("SoftShadow", {SpriteShape::Soft, engine::colors::White, 0});
+}
+
+// A soft dark patch on the ground under an object (its last child), just above the road.
+void SoftShadow(World& w, GameObject& parent, glm::vec2 size) {
+  auto& patch = Node(w, "Shadow", &parent, {0, 0.06f, 0}, {90, 0, 0}, {size.x, size.y, 1})
+                    .AddComponent<engine::SpriteRenderer>();
+  patch.sprite = "SoftShadow";
+  patch.color = {0, 0, 0, 0.35f};
 }
 
 // Right edge of path k.
@@ -213,6 +222,7 @@ Templates BuildTemplates(World& w) {
   body.mesh = "Capsule";
   body.material = engine::Material{"StickMan", {0.8f, 0.8f, 0.82f, 1}};
   Mesh(w, "Head", customer, "Sphere", {0.98f, 0.85f, 0.72f, 1}, {0, 2.0f, 0}, glm::vec3(0.5f));
+  SoftShadow(w, customer, {1.3f, 1.3f});
   GameObject& carried = Node(w, "box", &customer, {0, 1.1f, 0.45f});
   Mesh(w, "Box", carried, "Cube", kWallColour, {0, 0, 0}, glm::vec3(0.5f));
   carried.SetActive(false);
@@ -260,6 +270,7 @@ Templates BuildTemplates(World& w) {
     GameObject& stack = Node(w, "MoneyStackPoint", &model, {0, 1.05f, -0.65f * s}, {}, glm::vec3(0.1f));
     for (int k = 0; k < capacity; ++k) Node(w, "Slot" + std::to_string(k), &stack, {0, 7.6f * static_cast<float>(k + 1), 0});
     Node(w, "LightRef", &model, {0, 0.9f, 0.95f * s});
+    SoftShadow(w, model, {1.5f * s, 2.6f * s});
     model.SetActive(false);
   }
   GameObject& vfx = Node(w, "speedVFX", &motor, {0, 0.6f, -1.6f});
