@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -469,9 +470,10 @@ void TriggerSystem::FindOverlaps() {
   }
   if (fresh.empty()) return;
   std::sort(fresh.begin(), fresh.end());
-  const auto middle = static_cast<std::ptrdiff_t>(found.size());
-  found.insert(found.end(), fresh.begin(), fresh.end());
-  std::inplace_merge(found.begin(), found.begin() + middle, found.end());
+  // Into a kept list: std::inplace_merge would take a temporary buffer from the heap every step.
+  merged.clear();
+  std::merge(found.begin(), found.end(), fresh.begin(), fresh.end(), std::back_inserter(merged));
+  found.swap(merged);
 }
 
 void TriggerSystem::Query(std::uint32_t self) {

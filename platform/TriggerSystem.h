@@ -249,7 +249,7 @@ class TriggerSystem final : public System {
 
   // Scratch kept between steps so a steady scene allocates nothing.
   std::vector<std::uint32_t> dirty;
-  std::vector<std::uint64_t> found, fresh;
+  std::vector<std::uint64_t> found, fresh, merged;
   std::vector<std::uint32_t> candidates;
   std::vector<float> extents;
   std::vector<std::uint32_t> remap;
