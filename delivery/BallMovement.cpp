@@ -37,10 +37,7 @@ void BallMovement::Update() {
   const auto& follower = root->GetGameObject().GetComponentChecked<engine::PathFollower>();
   const engine::VertexPath& road = creator->Path();
   const engine::EndOfPathInstruction end = follower.endOfPathInstruction;
-  // The path hands out the normalised rotation with it: a stack turning with one motor normalises once.
-  glm::quat rotation, normalized;
-  road.GetRotationAtDistance(road.DistanceOnPath(follower.distanceTravelled, end), end, rotation, normalized);
-  t.SetRotation(rotation, normalized);
+  road.TurnToDistance(t, road.DistanceOnPath(follower.distanceTravelled, end), end);
 }
 
 void BallMovement::BackToPool() {

@@ -41,16 +41,6 @@ class Transform final : public Component {
     localRotation = glm::normalize(q);
     Touch();
   }
-  // SetRotation(q) for a caller that already holds glm::normalize(q), as many objects turning
-  // with one path do: a root takes it as it is. Results are those of SetRotation(q).
-  void SetRotation(glm::quat q, glm::quat normalizedQ) {
-    if (parent) {
-      SetChildRotation(q);
-      return;
-    }
-    localRotation = normalizedQ;
-    Touch();
-  }
   glm::vec3 GetEulerAngles() const;  // degrees
   void SetEulerAngles(glm::vec3 degrees);
   glm::vec3 GetLossyScale() const;
@@ -113,6 +103,21 @@ class Transform final : public Component {
  private:
   friend class World;
   friend class GameObject;
+  // The only callers of the two-argument SetRotation below: each hands it a normalisation it made
+  // itself (the path's memo, the tween's lanes), tested bit for bit against glm::normalize.
+  friend class VertexPath;
+  friend class PathFollower;
+  friend struct TweenRotationWrites;
+  // SetRotation(q) for a caller that already holds glm::normalize(q), as many objects turning
+  // with one path do: a root takes it as it is. Results are those of SetRotation(q).
+  void SetRotation(glm::quat q, glm::quat normalizedQ) {
+    if (parent) {
+      SetChildRotation(q);
+      return;
+    }
+    localRotation = normalizedQ;
+    Touch();
+  }
   // Every change of the local values or of the parent goes through here.
   void Touch() { stamp = ++clock; }
 

@@ -22,6 +22,13 @@
 
 namespace engine {
 
+// World rotations of tweens go through Transform's two-argument SetRotation, with the
+// normalisation done on lanes (Normalized, or Renormalized for a q that came out of Normalized):
+// a root takes it as it is, with the bits of glm::normalize (TweenTest checks the results).
+struct TweenRotationWrites {
+  static void Set(Transform& t, glm::quat q, glm::quat normalizedQ) { t.SetRotation(q, normalizedQ); }
+};
+
 namespace {
 
 constexpr float kSlack = 1e-6f;
@@ -317,10 +324,10 @@ inline glm::vec3 JumpPoint(const auto& t, float e) {
   return p;
 }
 
-// World rotations go through Transform::SetRotation(q, normalizedQ), with the normalisation done
-// on lanes: a root takes it as it is. The second form is for a q that came out of Normalized.
-inline void SetWorldRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q), ToGlm(Normalized(q))); }
-inline void SetWorldUnitRotation(Transform& tr, Lanes q) { tr.SetRotation(ToGlm(q), ToGlm(Renormalized(q))); }
+inline void SetWorldRotation(Transform& tr, Lanes q) { TweenRotationWrites::Set(tr, ToGlm(q), ToGlm(Normalized(q))); }
+inline void SetWorldUnitRotation(Transform& tr, Lanes q) {
+  TweenRotationWrites::Set(tr, ToGlm(q), ToGlm(Renormalized(q)));
+}
 
 // Works out Motion::state again after the delay or the end changed.
 inline void Replan(auto& motion, const auto& rest) {

@@ -260,6 +260,12 @@ const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance
     return WorkOut(home, bits, end, Locate(distance, end));
 }
 
+void VertexPath::TurnToDistance(Transform& t, float distance, EndOfPathInstruction end) const {
+    glm::quat rotation, normalized;
+    GetRotationAtDistance(distance, end, rotation, normalized);
+    t.SetRotation(rotation, normalized);
+}
+
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                                glm::quat& rotation, glm::quat& normalized) const {
     std::uint32_t bits;

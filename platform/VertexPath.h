@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/BezierPath.h"
+#include "platform/Transform.h"
 
 namespace engine {
 
@@ -71,6 +72,9 @@ public:
         rotation = slot->rotation;
         normalized = slot->normalized;
     }
+    // t.SetRotation(GetRotationAtDistance(distance, end)), to the bit, with the normalisation the
+    // path remembers: a stack of riders turned to one distance normalises once, not once each.
+    void TurnToDistance(Transform& t, float distance, EndOfPathInstruction end) const;
     // GetPointAtDistance and GetRotationAtDistance in one search, with the same results, and
     // glm::normalize(rotation) for Transform::SetRotation(q, normalizedQ).
     void GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point, glm::quat& rotation,
