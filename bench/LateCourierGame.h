@@ -1,7 +1,7 @@
 // LateCourierGame: the real courier scene late in a game, shared by the benchmarks that time its
 // frame step and its drawing: the last path, every delivery point open, the fleet at its limit
 // and the speed boost tapped every quarter second. The store is prepared in memory as a long game
-// would have left it. Bench-only; header-only.
+// would have left it. Header-only; the allocation test of a steady frame plays the same game.
 #pragma once
 
 #include <cstdint>

@@ -8,11 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fleet/SpeedUp.h"
-#include "platform/Engine.h"
-#include "platform/MemoryPrefs.h"
-#include "scenes/CourierValues.h"
-#include "shell/UIManager.h"
+#include "bench/LateCourierGame.h"
 
 namespace {
 bool counting = false;
@@ -46,51 +42,12 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
-using engine::World;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A store as a long game leaves it: the last path, every delivery point open, the fleet at its
-// limit (as bench/CourierBench.cpp prepares it).
-void PrepareLateGame(engine::Prefs& prefs) {
-  const int lastPath = courier::values::kPathCount - 1;
-  prefs.SetInt("whichPath", lastPath);
-  prefs.SetInt("newBool", 0);
-  prefs.SetInt("realIncomeCounter", 7);
-  prefs.SetInt("incomeCounter", 0);
-  prefs.SetInt("firstLamb", 1);
-  prefs.SetInt("tutControl", 8);
-  for (int d = 0; d < 8; ++d) prefs.SetInt("isDeliveryOpen" + std::to_string(d), 1);
-  const int levels[] = {4, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1};
-  int n = 0;
-  for (int level : levels) {
-    if (n == courier::values::kMotorLimits[lastPath]) break;
-    prefs.SetInt("Motor" + std::to_string(n++), level);
-  }
-  prefs.SetInt("MotorsCount", n);
-  prefs.SetFloat("Money", 100000.0f);
-  prefs.SetInt("Button4_Level", 4);
-}
-
 TEST(SteadyFrameAllocationTest, TheLateCourierFrameAllocatesOnlyForWhatTheGameMakes) {
-  engine::MemoryPrefs prefs;
-  engine::WorldConfig config;
-  config.prefs = &prefs;
-  config.buildScenes = {"demo", "courier"};
-  PrepareLateGame(prefs);
-  World world(config);
-  world.BuildScene(1);
-  world.Step(kFrame);
-  world.FindObjectOfType<UIManager>()->TapToStart();
-  engine::Ref<SpeedUp> boost = world.FindObjectOfType<SpeedUp>();
-  ASSERT_TRUE(boost.Valid());
-  std::int64_t frames = 0;
-  auto frame = [&] {
-    if (frames++ % 15 == 0) boost->Speeding();  // the fleet stays boosted
-    world.Step(kFrame);
-  };
-  // Twenty seconds of play: every motor on its way, every queue full, every buffer grown.
-  for (int i = 0; i < 20 * 60; ++i) frame();
+  // The benchmarks' late game: the last path, every delivery point open, the fleet at its limit,
+  // boosted, and twenty seconds played, so every motor is on its way and every buffer has grown.
+  benchsupport::LateGame game;
+  ASSERT_TRUE(game.boost.Valid());
+  engine::World& world = game.world;
 
   int quiet = 0, busy = 0;
   std::size_t busyAllocations = 0;
@@ -99,7 +56,7 @@ TEST(SteadyFrameAllocationTest, TheLateCourierFrameAllocatesOnlyForWhatTheGameMa
     const std::uint64_t clones = world.ClonesMade(), routines = world.RoutinesAndInvokesStarted();
     allocations = 0;
     counting = true;
-    frame();
+    game.Frame();
     counting = false;
     if (world.ClonesMade() != clones || world.RoutinesAndInvokesStarted() != routines) {
       ++busy;
