@@ -13,6 +13,7 @@
 #include "bench/LateCourierGame.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/GlfwBackend.h"
+#include "platform/window/OffscreenTarget.h"
 #include "platform/window/Renderer.h"
 
 namespace {
@@ -43,27 +44,17 @@ void BM_RenderLateCourier(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   benchsupport::LateGame game(engine::ScreenState{width, height});
   const engine::GlApi& gl = engine::Gl();
-  GLuint fbo = 0, colour = 0, depth = 0;
-  gl.GenFramebuffers(1, &fbo);
-  gl.GenRenderbuffers(1, &colour);
-  gl.GenRenderbuffers(1, &depth);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, colour);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  engine::OffscreenTarget target(width, height);
+  if (target.Status() != GL_FRAMEBUFFER_COMPLETE) {
+    state.SkipWithError("the offscreen framebuffer is not usable at this size");
+    return;
+  }
   gpu->renderer->Render(game.world, width, height);  // shaders and buffers warm
   gl.Finish();
   for (auto _ : state) {
     gpu->renderer->Render(game.world, width, height);
     gl.Finish();
   }
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl.DeleteRenderbuffers(1, &colour);
-  gl.DeleteRenderbuffers(1, &depth);
-  gl.DeleteFramebuffers(1, &fbo);
   const engine::Renderer::Stats& s = gpu->renderer->LastStats();
   state.counters["draws_per_frame"] = s.drawCalls;
   state.counters["meshes"] = s.meshes;

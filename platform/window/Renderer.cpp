@@ -29,6 +29,7 @@
 #include "platform/window/GlApi.h"
 #include "platform/window/Meshes.h"
 #include "platform/window/OverlayLook.h"
+#include "platform/window/OffscreenTarget.h"
 
 namespace engine {
 
@@ -410,18 +411,8 @@ std::vector<std::uint8_t> Renderer::RenderToPixels(World& world, int width, int 
     throw std::invalid_argument("Renderer::RenderToPixels: " + std::to_string(width) + "x" + std::to_string(height) +
                                 " is no image size; pass a positive width and height");
   const GlApi& gl = Gl();
-  GLuint fbo = 0, colour = 0, depth = 0;
-  gl.GenFramebuffers(1, &fbo);
-  gl.GenRenderbuffers(1, &colour);
-  gl.GenRenderbuffers(1, &depth);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, colour);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
-  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-  const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+  OffscreenTarget target(width, height);
+  const GLenum status = target.Status();
   std::vector<std::uint8_t> pixels;
   std::string failure;
   if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -437,10 +428,6 @@ std::vector<std::uint8_t> Renderer::RenderToPixels(World& world, int width, int 
       failure = e.what();
     }
   }
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl.DeleteRenderbuffers(1, &colour);
-  gl.DeleteRenderbuffers(1, &depth);
-  gl.DeleteFramebuffers(1, &fbo);
   if (!failure.empty()) throw std::runtime_error(failure);
   return pixels;
 }
