@@ -32,7 +32,7 @@ bash tests/web/golden.sh "$native" "$build"
 echo "== the page on a phone (headless Chromium)"
 (cd tests/web/browser && npm ci --no-audit --no-fund)
 COURIER_WEB_DIR="$root/$build/web" COURIER_ARTIFACTS="$root/$build/artifacts" \
-  node --test --test-reporter=spec tests/web/browser/phone.test.mjs
+  node --test --test-reporter=tap tests/web/browser/phone.test.mjs
 
 echo "== download size (gzip -9 of each file the page loads)"
 total=0
