@@ -20,6 +20,7 @@
 #include "platform/SqlitePrefs.h"
 #include "shell/SavedKeys.h"
 #include "tests/support/CourierProcess.h"
+#include "tests/support/SqliteExec.h"
 
 namespace {
 
@@ -45,18 +46,10 @@ class SaveTest : public ::testing::Test {
 
   // The store's rows as SQL sets them, for the values a test starts from.
   void Seed(const std::string& rowsSql) const {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
-    const std::string sql =
-        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
-        "fbits INTEGER);" +
-        rowsSql;
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+    testsupport::ExecSql(store,
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, "
+                         "fvalue REAL, fbits INTEGER);" +
+                             rowsSql);
   }
 
   // Starts courier without waiting for it; standard output and error go to files in the folder.

@@ -23,6 +23,7 @@
 
 #include "tests/support/CourierProcess.h"
 #include "tests/support/FailingVfs.h"
+#include "tests/support/SqliteExec.h"
 
 namespace {
 
@@ -47,16 +48,7 @@ class StoreSafetyTest : public ::testing::Test {
   fs::path dir;
 };
 
-void Exec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using testsupport::ExecSql;
 
 std::uint32_t Bits(float f) {
   std::uint32_t b;
@@ -252,7 +244,7 @@ TEST_F(StoreSafetyTest, BadRowsGetTheirDefaultsByNameAndTheSoundRowsStay) {
   }
   fs::remove(SqlitePrefs::LockPath(path));
   // A value of an unknown type, an integer beyond 32 bits, and a key whose bytes are not UTF-8.
-  Exec(path, "UPDATE prefs SET type = 7 WHERE key = 'Button1_Level';"
+  ExecSql(path, "UPDATE prefs SET type = 7 WHERE key = 'Button1_Level';"
              "UPDATE prefs SET ivalue = 99999999999 WHERE key = 'tutControl';"
              "INSERT INTO prefs VALUES(CAST(X'4D6FEE6579' AS TEXT), 0, 5, NULL, NULL);");
   const std::string original = testsupport::ReadFile(path);
@@ -298,7 +290,7 @@ TEST_F(StoreSafetyTest, AFloatChangedInTheReadableColumnTakesEffectAndUnchangedF
     prefs.Save();
   }
   fs::remove(SqlitePrefs::LockPath(path));
-  Exec(path, "UPDATE prefs SET fvalue = 5000 WHERE key = 'Money';"
+  ExecSql(path, "UPDATE prefs SET fvalue = 5000 WHERE key = 'Money';"
              "UPDATE prefs SET fvalue = 2.5 WHERE key = 'edited nan';"
              "UPDATE prefs SET fvalue = 1e300 WHERE key = 'huge';");
   SqlitePrefs prefs(path);
