@@ -97,8 +97,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       std::uint64_t w = 0, h = 0;
       if (x == std::string::npos || !ParseUnsigned(v.substr(0, x), 16384, w) ||
           !ParseUnsigned(v.substr(x + 1), 16384, h) || w == 0 || h == 0)
-        throw OptionError("--size: " + Quoted(v) +
-                          " is not a screen size; write WIDTHxHEIGHT in pixels (1 to 16384 each), e.g. --size 1080x1920");
+        throw OptionError(
+            "--size: " + Quoted(v) +
+            " is not a screen size; write WIDTHxHEIGHT in pixels (1 to 16384 each), e.g. --size 1080x1920");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
       o.sizeGiven = true;
@@ -114,7 +115,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (o.script->empty()) throw OptionError("--script needs a file, or - for standard input");
     } else if (opt == "--screenshot") {
       o.screenshot = r.Value("FILE");
-      if (o.screenshot->empty()) throw OptionError("--screenshot needs a PNG file to write, e.g. --screenshot shot.png");
+      if (o.screenshot->empty())
+        throw OptionError("--screenshot needs a PNG file to write, e.g. --screenshot shot.png");
     } else if (opt == "--autosave") {
       const std::string v = r.Value("S");
       double s = 0;

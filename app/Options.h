@@ -20,20 +20,20 @@ struct Options {
   bool help = false;
   bool listScenes = false;
   bool headless = false;
-  std::string scene;                        // empty: the first scene of the build list
-  std::optional<std::string> prefsPath;     // empty: engine::DefaultPrefsPath()
+  std::string scene;                     // empty: the first scene of the build list
+  std::optional<std::string> prefsPath;  // empty: engine::DefaultPrefsPath()
   bool memoryPrefs = false;
   std::uint64_t seed = 1;
   int fps = 60;
   int width = 1080;
   int height = 1920;
-  bool sizeGiven = false;                   // --size was on the command line (the window keeps it)
-  std::optional<double> seconds;            // game seconds to reach before quitting
-  std::optional<std::string> script;        // "-" is standard input
+  bool sizeGiven = false;             // --size was on the command line (the window keeps it)
+  std::optional<double> seconds;      // game seconds to reach before quitting
+  std::optional<std::string> script;  // "-" is standard input
   std::optional<std::string> analyticsPath;
   bool debugFailures = false;
-  std::optional<std::string> screenshot;    // PNG to write after the script and --seconds
-  double autosaveSeconds = 2.0;             // real seconds between flushes of a changed store
+  std::optional<std::string> screenshot;  // PNG to write after the script and --seconds
+  double autosaveSeconds = 2.0;           // real seconds between flushes of a changed store
 
   // Without --script and without --seconds the script comes from standard input; a window reads
   // a script only when --script names one.

@@ -425,8 +425,8 @@ class Run {
     std::string list;
     for (std::size_t i = 0; i < keys.size() && i < 12; ++i) list += (i ? ", " : "") + keys[i];
     if (keys.size() > 12) list += ", …";
-    throw StartError("the progress of this session was not saved: " + prefs->LastSaveFailureDetail() + ". Not saved: " +
-                     std::to_string(keys.size()) + " changed value(s) (" + list +
+    throw StartError("the progress of this session was not saved: " + prefs->LastSaveFailureDetail() +
+                     ". Not saved: " + std::to_string(keys.size()) + " changed value(s) (" + list +
                      "); the store keeps the game as it was at its last save. Fix that and play again");
   }
 
@@ -462,7 +462,8 @@ class Run {
         d.audio = sound.get();
         d.analytics = &recording;
         // A key that is not valid UTF-8 (a hand-edited store) shows with U+FFFD instead of ending the run.
-        std::cout << engine::DumpWorld(*world, d).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        std::cout << engine::DumpWorld(*world, d).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << '\n';
         break;
       }
     }
@@ -491,7 +492,8 @@ class Run {
     if (!g.GetComponent<engine::Button>())
       Fail(c, "click: " + Quoted(PathOf(g)) + " has no Button; click an object that has one, or use tap X Y");
     const engine::RectTransform* rect = g.GetComponent<engine::RectTransform>();
-    if (!rect) Fail(c, "click: " + Quoted(PathOf(g)) + " has no RectTransform, so it has no place on the screen; use tap X Y");
+    if (!rect)
+      Fail(c, "click: " + Quoted(PathOf(g)) + " has no RectTransform, so it has no place on the screen; use tap X Y");
     // Before the first frame nothing is laid out yet: lay out what is new, and only that, so
     // overlay objects that code has placed since the last layout stay where they are.
     if (auto* ui = world->FindSystem<engine::UiSystem>()) ui->LayoutIfNeeded();
@@ -575,7 +577,7 @@ void CheckOutputsAreNotTheStore(const Options& o) {
     return !ec && pa == pb;
   };
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--screenshot", &o.screenshot},
-                                                                                {"--analytics", &o.analyticsPath}};
+                                                                               {"--analytics", &o.analyticsPath}};
   for (const auto& [flag, target] : outputs) {
     if (!*target) continue;
     for (const char* suffix : {"", "-journal", "-wal", "-shm", ".lock"}) {

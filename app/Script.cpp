@@ -10,7 +10,7 @@ namespace courier {
 
 namespace {
 
-constexpr double kMaxWaitSeconds = 1e6;     // eleven days of game time is surely a typo
+constexpr double kMaxWaitSeconds = 1e6;  // eleven days of game time is surely a typo
 constexpr std::uint64_t kMaxFrames = 1000000000;
 constexpr double kMaxCoordinate = 1e6;
 
@@ -101,9 +101,11 @@ class LineParser {
     if (!ParseDecimal(args.at(0), v))
       Fail(std::string(info.name) + ": " + Quoted(args.at(0)) +
            " is not a decimal number of seconds; write e.g. \"wait 0.5\"");
-    if (v < 0) Fail(std::string(info.name) + ": " + std::string(args.at(0)) + " is negative; game time only runs forward");
+    if (v < 0)
+      Fail(std::string(info.name) + ": " + std::string(args.at(0)) + " is negative; game time only runs forward");
     if (v > kMaxWaitSeconds)
-      Fail(std::string(info.name) + ": " + std::string(args.at(0)) + " seconds is more than the limit of 1000000; split the run");
+      Fail(std::string(info.name) + ": " + std::string(args.at(0)) +
+           " seconds is more than the limit of 1000000; split the run");
     return v;
   }
 
@@ -135,7 +137,10 @@ class LineParser {
 }  // namespace
 
 ScriptError::ScriptError(const std::string& file_, int line_, const std::string& message_)
-    : std::runtime_error(file_ + ":" + std::to_string(line_) + ": " + message_), file(file_), line(line_), message(message_) {}
+    : std::runtime_error(file_ + ":" + std::to_string(line_) + ": " + message_),
+      file(file_),
+      line(line_),
+      message(message_) {}
 
 bool ParseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& out) {
   if (text.empty() || text.size() > 20) return false;
@@ -194,7 +199,8 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
 
     std::vector<std::string_view> words = Words(raw);
     const std::string_view word = words.front();
-    const auto info = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandInfo& c) { return word == c.name; });
+    const auto info =
+        std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandInfo& c) { return word == c.name; });
     if (info == kCommands.end()) throw ScriptError(fileName, lineNo, UnknownCommandMessage(word));
 
     Command cmd;
@@ -213,9 +219,11 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
       case CommandKind::Click: {
         // The rest of the line is the name, so names with spaces need no quoting.
         const std::string_view name = Trim(raw.substr(word.size()));
-        if (name.empty()) p.Fail("click needs the name or slash path of an object with a Button (write \"click Canvas/Play\")");
+        if (name.empty())
+          p.Fail("click needs the name or slash path of an object with a Button (write \"click Canvas/Play\")");
         if (name.front() == '/' || name.back() == '/' || name.find("//") != std::string_view::npos)
-          p.Fail("click: " + Quoted(name) + " has an empty part; write names joined by single slashes, e.g. \"click Canvas/Play\"");
+          p.Fail("click: " + Quoted(name) +
+                 " has an empty part; write names joined by single slashes, e.g. \"click Canvas/Play\"");
         cmd.name = std::string(name);
         break;
       }
@@ -231,9 +239,7 @@ Script ParseScript(std::string_view text, const std::string& fileName) {
       case CommandKind::Pause:
       case CommandKind::Resume:
       case CommandKind::Quit:
-      case CommandKind::Dump:
-        p.ExpectArgs(0, "", info->name);
-        break;
+      case CommandKind::Dump: p.ExpectArgs(0, "", info->name); break;
     }
     script.commands.push_back(std::move(cmd));
   }

@@ -14,15 +14,15 @@ enum class CommandKind { Wait, Frames, Click, Press, Move, Release, Tap, Pause, 
 
 struct Command {
   CommandKind kind = CommandKind::Dump;
-  int line = 0;               // 1-based line in the script file
-  double seconds = 0;         // wait
-  std::int64_t frames = 0;    // frames
-  std::string name;           // click: object name or slash path
-  float x = 0, y = 0;         // press, move, tap: screen pixels from the bottom-left corner
+  int line = 0;             // 1-based line in the script file
+  double seconds = 0;       // wait
+  std::int64_t frames = 0;  // frames
+  std::string name;         // click: object name or slash path
+  float x = 0, y = 0;       // press, move, tap: screen pixels from the bottom-left corner
 };
 
 struct Script {
-  std::string fileName;       // as shown in messages ("<stdin>" for standard input)
+  std::string fileName;  // as shown in messages ("<stdin>" for standard input)
   std::vector<Command> commands;
 };
 

@@ -18,9 +18,8 @@ void BM_CourierLateGameFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(game.world.ObjectCount());
   state.counters["motors"] = static_cast<double>(game.boost ? game.boost->_Motors.Count() : 0);
   state.counters["failures"] = static_cast<double>(game.world.FailureCount());
-  state.counters["us_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_CourierHourOfGameTime(benchmark::State& state) {

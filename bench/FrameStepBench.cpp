@@ -217,8 +217,8 @@ void BuildCopy(World& w, float ox, float oz) {
   // Money pickups in a yard beside the road, each a coin and a shadow under a sphere trigger.
   for (int i = 0; i < 300; ++i) {
     GameObject& money = w.CreateObject("Money");
-    money.GetTransform().SetPosition({ox + 40.0f + 1.5f * static_cast<float>(i % 15), 0.5f,
-                                      oz - 15.0f + 1.5f * static_cast<float>(i / 15)});
+    money.GetTransform().SetPosition(
+        {ox + 40.0f + 1.5f * static_cast<float>(i % 15), 0.5f, oz - 15.0f + 1.5f * static_cast<float>(i / 15)});
     auto& sphere = money.AddComponent<engine::SphereCollider>();
     sphere.isTrigger = true;
     sphere.radius = 0.5f;
@@ -333,9 +333,8 @@ void FrameStep(benchmark::State& state, Spread spread) {
   if (!SceneIsLive(state, w, copies)) return;
   ReportPerFrame(state, w);
   state.SetComplexityN(static_cast<std::int64_t>(w.ObjectCount()));
-  state.counters["gate_enters_per_s"] = benchmark::Counter(
-      static_cast<double>(TriggerCounter::enters - entersBefore) /
-      (static_cast<double>(state.iterations()) * kFrame));
+  state.counters["gate_enters_per_s"] = benchmark::Counter(static_cast<double>(TriggerCounter::enters - entersBefore) /
+                                                           (static_cast<double>(state.iterations()) * kFrame));
 }
 
 void BM_FrameStep(benchmark::State& state) { FrameStep(state, Spread::AlongX); }
@@ -373,10 +372,7 @@ void RegisterAll() {
     alongZ->Iterations(fixedIterations);
     empty->Iterations(fixedIterations);
   }
-  benchmark::RegisterBenchmark("BM_HourOfGameTime", BM_HourOfGameTime)
-      ->Arg(1)
-      ->Iterations(1)
-      ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("BM_HourOfGameTime", BM_HourOfGameTime)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 }
 
 }  // namespace

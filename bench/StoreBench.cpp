@@ -2,9 +2,9 @@
 // (journal, fsync and all), for a store the size of a late courier game.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/SqlitePrefs.h"
 
@@ -17,15 +17,16 @@ void FillLateGame(engine::Prefs& prefs) {
   for (const char* key : {"Button1_Level", "Button2_Level", "Button3_Level", "Button4_Level", "whichPath",
                           "MotorsCount", "tutControl", "newBool", "realIncomeCounter", "incomeCounter", "firstLamb"})
     prefs.SetInt(key, 3);
-  for (const char* key : {"Money", "Button1_Money", "Button2_Money", "Button3_Money", "Button4_Money", "MPS",
-                          "deliveredBoxes"})
+  for (const char* key :
+       {"Money", "Button1_Money", "Button2_Money", "Button3_Money", "Button4_Money", "MPS", "deliveredBoxes"})
     prefs.SetFloat(key, 1234.5f);
 }
 
 // One flush as the autosave makes it during play: the money, the delivered count and the money per
 // second changed since the last one (`changed` keys in all).
 void BM_AutosaveFlush(benchmark::State& state) {
-  const std::string folder = (std::filesystem::temp_directory_path() / ("courier-store-bench-" + std::to_string(getpid()))).string();
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("courier-store-bench-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(folder);
   {
     engine::SqlitePrefs prefs(folder + "/prefs.sqlite");

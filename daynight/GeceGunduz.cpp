@@ -82,7 +82,8 @@ void GeceGunduz::MotorLight(float intensity, bool isNight) {
     engine::GameObject& model = leader.GetChild(i).GetGameObject();
     if (!model.IsActiveInHierarchy()) continue;
     engine::Transform& lightRef = model.GetTransform().FindChecked(kLightRef);
-    engine::GameObject& headlight = GetWorld().Instantiate(*gman->motorLight, lightRef.GetPosition(), lightRef.GetRotation());
+    engine::GameObject& headlight =
+        GetWorld().Instantiate(*gman->motorLight, lightRef.GetPosition(), lightRef.GetRotation());
     headlight.GetTransform().SetParent(&lightRef, true);
     headlight.GetComponentChecked<engine::Light>().intensity = intensity;
   }

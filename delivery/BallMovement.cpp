@@ -25,8 +25,8 @@ void BallMovement::Update() {
   // Height stays as it is: only loading and unloading tweens move cargo vertically.
   const glm::vec3 target(followed.x, current.y, followed.z);
   const float smoothTime = world.time.fixedDeltaTime * static_cast<float>(index);
-  t.SetPosition(engine::math::SmoothDamp(current, target, velocity, smoothTime, engine::math::kInfinity,
-                                         world.time.deltaTime));
+  t.SetPosition(
+      engine::math::SmoothDamp(current, target, velocity, smoothTime, engine::math::kInfinity, world.time.deltaTime));
 
   engine::Transform* carrier = motor.Get();
   engine::PathCreator* creator = path.Get();

@@ -134,8 +134,8 @@ void MotorControl::HandOver(int i, engine::Ref<engine::GameObject> other, engine
   engine::Transform& stackArea = other->GetTransform().FindChecked("StackArea");
   const engine::Transform* spots = stackArea.Find("Boxes");
   // A missing landing spot sends the box to the middle of the stack area instead.
-  const glm::vec3 landing = (spots != nullptr && i < spots->ChildCount()) ? spots->GetChild(i).GetPosition()
-                                                                          : stackArea.GetPosition();
+  const glm::vec3 landing =
+      (spots != nullptr && i < spots->ChildCount()) ? spots->GetChild(i).GetPosition() : stackArea.GetPosition();
 
   engine::Ref<engine::GameObject> money = mnysPool->GetStackMoney();
   money->GetTransform().SetPosition(box->GetTransform().GetPosition());
@@ -199,8 +199,7 @@ engine::Routine MotorControl::BoxToMoney() {
 void MotorControl::StartBoxToMoney() { boxToMoneyRoutine = StartRoutine(BoxToMoney()); }
 
 void MotorControl::StackOrderControl() {
-  for (int k = 0; k < stackingBallList.Count(); ++k)
-    stackingBallList[k]->GetComponentChecked<BallMovement>().index = k;
+  for (int k = 0; k < stackingBallList.Count(); ++k) stackingBallList[k]->GetComponentChecked<BallMovement>().index = k;
 }
 
 void MotorControl::IndexFixer() {}

@@ -42,8 +42,8 @@ void SiraControl::Start() {
 engine::Routine SiraControl::GoToRef(int count) {
   for (int k = 0; k < kQueueLength - count; ++k) {
     const glm::vec3 start = GetGameObject().Child("StartPoint").GetTransform().GetPosition();
-    engine::GameObject& customer = GetWorld().Instantiate(
-        *gman->_Human[0], start, engine::math::Euler(glm::vec3(0.0f, refRot.y, 0.0f)), nullptr);
+    engine::GameObject& customer =
+        GetWorld().Instantiate(*gman->_Human[0], start, engine::math::Euler(glm::vec3(0.0f, refRot.y, 0.0f)), nullptr);
     _Human.push_back(engine::Ref<engine::GameObject>(customer));
     co_await engine::Wait(0.1f);
   }

@@ -46,5 +46,4 @@ class SiraControl final : public engine::Component {
   void ReleasePackageToGround();
 
   void Dump(nlohmann::json& out) const override;
-
 };

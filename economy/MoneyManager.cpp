@@ -67,8 +67,8 @@ void MoneyManager::SaveMoney() {
 std::string MoneyManager::FormatMoney(float value) const {
   if (moneyFormat == "F0") return NumberFormat::F0(value);
   if (moneyFormat == "F1") return NumberFormat::F1(value);
-  throw std::invalid_argument("MoneyManager \"" + GetGameObject().name + "\": unknown moneyFormat \"" +
-                              moneyFormat + "\"; use \"F0\" or \"F1\"");
+  throw std::invalid_argument("MoneyManager \"" + GetGameObject().name + "\": unknown moneyFormat \"" + moneyFormat +
+                              "\"; use \"F0\" or \"F1\"");
 }
 
 std::string MoneyManager::MoneyLabel(float amount) const {

@@ -34,14 +34,14 @@ struct Slot {
 };
 
 const Slot kSlots[4] = {
-    {&M::upgrade1GameObject, &M::upgarede1LevelText, &M::upgrade1MoneyText, &M::upgrade1Button,
-     &M::upgrade1Image, &M::upgrade1MoneyImage, "Upgrade1", "ScooterImage", Key::Button1_Level, Key::Button1_Money},
-    {&M::upgrade2GameObject, &M::upgarede2LevelText, &M::upgrade2MoneyText, &M::upgrade2Button,
-     &M::upgrade2Image, &M::upgrade2MoneyImage, "Upgrade2", "ScooterImage", Key::Button2_Level, Key::Button2_Money},
-    {&M::upgrade3GameObject, &M::upgarede3LevelText, &M::upgrade3MoneyText, &M::upgrade3Button,
-     &M::upgrade3Image, &M::upgrade3MoneyImage, "Upgrade3", "CustomerImage", Key::Button3_Level, Key::Button3_Money},
-    {&M::upgrade4GameObject, &M::upgarede4LevelText, &M::upgrade4MoneyText, &M::upgrade4Button,
-     &M::upgrade4Image, &M::upgrade4MoneyImage, "Upgrade4", "RoadImage", Key::Button4_Level, Key::Button4_Money},
+    {&M::upgrade1GameObject, &M::upgarede1LevelText, &M::upgrade1MoneyText, &M::upgrade1Button, &M::upgrade1Image,
+     &M::upgrade1MoneyImage, "Upgrade1", "ScooterImage", Key::Button1_Level, Key::Button1_Money},
+    {&M::upgrade2GameObject, &M::upgarede2LevelText, &M::upgrade2MoneyText, &M::upgrade2Button, &M::upgrade2Image,
+     &M::upgrade2MoneyImage, "Upgrade2", "ScooterImage", Key::Button2_Level, Key::Button2_Money},
+    {&M::upgrade3GameObject, &M::upgarede3LevelText, &M::upgrade3MoneyText, &M::upgrade3Button, &M::upgrade3Image,
+     &M::upgrade3MoneyImage, "Upgrade3", "CustomerImage", Key::Button3_Level, Key::Button3_Money},
+    {&M::upgrade4GameObject, &M::upgarede4LevelText, &M::upgrade4MoneyText, &M::upgrade4Button, &M::upgrade4Image,
+     &M::upgrade4MoneyImage, "Upgrade4", "RoadImage", Key::Button4_Level, Key::Button4_Money},
 };
 
 }  // namespace
@@ -94,8 +94,8 @@ void UpgradeSystemBaseManager::SetUpgradeSystem() {
 
 void UpgradeSystemBaseManager::SetUpgrade1UpgradeSystem() {
   engine::Prefs& prefs = GetWorld().prefs();
-  const bool affordable = prefs.GetFloat(Key::Money) >= prefs.GetFloat(Key::Button1_Money) &&
-                          spd->_Motors.Count() < gman->maxMotor;
+  const bool affordable =
+      prefs.GetFloat(Key::Money) >= prefs.GetFloat(Key::Button1_Money) && spd->_Motors.Count() < gman->maxMotor;
   ShowAffordable(*upgrade1Button, *upgrade1MoneyImage, *upgrade1MoneyText, affordable);
 }
 

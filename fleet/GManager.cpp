@@ -204,7 +204,8 @@ void GManager::RespaceConvoy(double baseDistance) {
 }
 
 void GManager::RefreshMotorCountLabel() {
-  engine::Text& label = upgBaseManager->upgrade1Button->GetGameObject().Child("MaxMotor").GetComponentChecked<engine::Text>();
+  engine::Text& label =
+      upgBaseManager->upgrade1Button->GetGameObject().Child("MaxMotor").GetComponentChecked<engine::Text>();
   label.text = NumberFormat::Plain(speedUp->_Motors.Count()) + "/" + NumberFormat::Plain(maxMotor);
 }
 

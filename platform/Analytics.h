@@ -21,7 +21,7 @@ struct AnalyticsEvent {
 };
 
 class AnalyticsSink {
-public:
+ public:
   virtual ~AnalyticsSink() = default;
   virtual void MainMenuLoaded() = 0;
   virtual void LevelStarted(int level) = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class RecordingAnalytics : public AnalyticsSink {
-public:
+ public:
   void MainMenuLoaded() override;
   void LevelStarted(int level) override;
   void LevelFailed() override;
@@ -40,7 +40,7 @@ public:
   // The events since the previous call (all of them on the first); Events() keeps everything.
   std::vector<AnalyticsEvent> TakeSinceLast();
 
-private:
+ private:
   std::vector<AnalyticsEvent> events;
   std::size_t taken = 0;  // how much of `events` TakeSinceLast has already handed out
 };
@@ -49,7 +49,7 @@ private:
 // line so a crash loses nothing already sent. `seq` counts from 1 per sink, so in a file appended to by
 // several runs each run starts again at 1. No timestamps: runs must be reproducible.
 class JsonLinesAnalytics : public AnalyticsSink {
-public:
+ public:
   // Throws std::runtime_error naming the path when the file cannot be opened for appending.
   explicit JsonLinesAnalytics(std::string path);
 
@@ -58,7 +58,7 @@ public:
   void LevelFailed() override;
   void LevelCompleted() override;
 
-private:
+ private:
   void Write(const char* name, std::optional<int> level);
 
   std::string path;
@@ -69,7 +69,7 @@ private:
 // Forwards every notification to both sinks, first `a` then `b`. Holds references: both sinks must
 // outlive the tee.
 class TeeAnalytics : public AnalyticsSink {
-public:
+ public:
   TeeAnalytics(AnalyticsSink& a, AnalyticsSink& b);
 
   void MainMenuLoaded() override;
@@ -77,7 +77,7 @@ public:
   void LevelFailed() override;
   void LevelCompleted() override;
 
-private:
+ private:
   AnalyticsSink& a;
   AnalyticsSink& b;
 };

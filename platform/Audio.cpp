@@ -75,7 +75,8 @@ const SoundRule& Audio::Rule(const std::string& name) const {
 
 bool Audio::Play(const std::string& name, double now) {
   const auto it = sounds.find(name);
-  if (it == sounds.end()) throw std::invalid_argument("Audio::Play: no sound \"" + name + "\" is defined; Define it first");
+  if (it == sounds.end())
+    throw std::invalid_argument("Audio::Play: no sound \"" + name + "\" is defined; Define it first");
   Sound& sound = it->second;
   if (sound.rule.loop)
     throw std::invalid_argument("Audio::Play: \"" + name + "\" is a loop; start it with SetAmbience");
@@ -93,7 +94,8 @@ bool Audio::Play(const std::string& name, double now) {
     return false;
   }
   // Drawn only for sounds that start, so the pitch sequence depends on what was heard alone.
-  const float pitch = sound.rule.pitchJitter > 0 ? jitter.Range(1 - sound.rule.pitchJitter, 1 + sound.rule.pitchJitter) : 1.0f;
+  const float pitch =
+      sound.rule.pitchJitter > 0 ? jitter.Range(1 - sound.rule.pitchJitter, 1 + sound.rule.pitchJitter) : 1.0f;
   sound.lastStart = now;
   sound.voiceEnds.push_back(now + sound.rule.seconds / pitch);
   backend.Play(name, pitch, sound.rule.gain);

@@ -36,16 +36,19 @@ bool Autosave::Tick(World& world, double now) {
   if (prefs.PendingCount() > 0 && !prefs.InBatch() && (justPaused || now - lastAttempt >= interval)) {
     lastAttempt = now;
     saved = prefs.TrySave();
-    if (saved) ++flushes;
-    else ++failed;
+    if (saved)
+      ++flushes;
+    else
+      ++failed;
   }
 
   // The game's own flushes (a pause, an income purchase) fail the same way; the store remembers.
   const std::string& failure = prefs.LastSaveFailure();
   if (failure != reported) {
     if (!failure.empty()) {
-      if (log) log("progress not saved: " + prefs.LastSaveFailureDetail() + "; trying again every " +
-                   std::to_string(static_cast<int>(interval + 0.5)) + " s");
+      if (log)
+        log("progress not saved: " + prefs.LastSaveFailureDetail() + "; trying again every " +
+            std::to_string(static_cast<int>(interval + 0.5)) + " s");
     } else if (log) {
       log("progress saved again");
     }

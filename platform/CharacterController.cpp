@@ -45,9 +45,7 @@ glm::vec3 CharacterController::HalfExtents() const {
   return {r, std::abs(height) * 0.5f, r};
 }
 
-Aabb CharacterController::WorldBox() const {
-  return BoxBounds(GetTransform().GetPosition() + center, HalfExtents());
-}
+Aabb CharacterController::WorldBox() const { return BoxBounds(GetTransform().GetPosition() + center, HalfExtents()); }
 
 void CharacterController::GatherSolids(glm::vec3 boxCenter, glm::vec3 displacement) {
   solids.clear();

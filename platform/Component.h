@@ -24,12 +24,12 @@ class Component : public Object {
   ~Component() override;
 
   // --- lifecycle hooks -------------------------------------------------------------------
-  virtual void Awake() {}         // on creation (for an inactive object: when it first becomes active)
-  virtual void OnEnable() {}      // each time it becomes enabled and active in the hierarchy
-  virtual void Start() {}         // once, at the start of the frame after it was first enabled
-  virtual void Update() {}        // every frame
-  virtual void FixedUpdate() {}   // every physics step (0.02 s of game time)
-  virtual void LateUpdate() {}    // every frame, after routines and tweens
+  virtual void Awake() {}        // on creation (for an inactive object: when it first becomes active)
+  virtual void OnEnable() {}     // each time it becomes enabled and active in the hierarchy
+  virtual void Start() {}        // once, at the start of the frame after it was first enabled
+  virtual void Update() {}       // every frame
+  virtual void FixedUpdate() {}  // every physics step (0.02 s of game time)
+  virtual void LateUpdate() {}   // every frame, after routines and tweens
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}

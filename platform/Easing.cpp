@@ -8,24 +8,24 @@ namespace {
 
 template <typename Curve>
 float Pinned(float t, Curve curve) {
-    if (!(t > 0.0f)) return 0.0f;  // also catches NaN
-    if (t >= 1.0f) return 1.0f;
-    return curve(t);
+  if (!(t > 0.0f)) return 0.0f;  // also catches NaN
+  if (t >= 1.0f) return 1.0f;
+  return curve(t);
 }
 
 struct NamedEase {
-    Ease ease;
-    const char* name;
+  Ease ease;
+  const char* name;
 };
 
 constexpr NamedEase kNames[] = {
-    {Ease::Linear, "Linear"},       {Ease::InSine, "InSine"},         {Ease::OutSine, "OutSine"},
-    {Ease::InOutSine, "InOutSine"}, {Ease::InQuad, "InQuad"},         {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"}, {Ease::InCubic, "InCubic"},       {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"}, {Ease::InQuart, "InQuart"},     {Ease::OutQuart, "OutQuart"},
-    {Ease::InOutQuart, "InOutQuart"}, {Ease::InExpo, "InExpo"},       {Ease::OutExpo, "OutExpo"},
-    {Ease::InOutExpo, "InOutExpo"}, {Ease::InBack, "InBack"},         {Ease::OutBack, "OutBack"},
-    {Ease::InOutBack, "InOutBack"}, {Ease::OutBounce, "OutBounce"},   {Ease::InBounce, "InBounce"},
+    {Ease::Linear, "Linear"},           {Ease::InSine, "InSine"},       {Ease::OutSine, "OutSine"},
+    {Ease::InOutSine, "InOutSine"},     {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},     {Ease::InCubic, "InCubic"},     {Ease::OutCubic, "OutCubic"},
+    {Ease::InOutCubic, "InOutCubic"},   {Ease::InQuart, "InQuart"},     {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"},   {Ease::InExpo, "InExpo"},       {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},     {Ease::InBack, "InBack"},       {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},     {Ease::OutBounce, "OutBounce"}, {Ease::InBounce, "InBounce"},
     {Ease::InOutBounce, "InOutBounce"}, {Ease::InElastic, "InElastic"}, {Ease::OutElastic, "OutElastic"},
 };
 
@@ -57,47 +57,47 @@ float EaseInElastic(float t) { return Pinned(t, easing::InElastic); }
 float EaseOutElastic(float t) { return Pinned(t, easing::OutElastic); }
 
 float Evaluate(Ease ease, float t) {
-    switch (ease) {
-        case Ease::Linear: return EaseLinear(t);
-        case Ease::InSine: return EaseInSine(t);
-        case Ease::OutSine: return EaseOutSine(t);
-        case Ease::InOutSine: return EaseInOutSine(t);
-        case Ease::InQuad: return EaseInQuad(t);
-        case Ease::OutQuad: return EaseOutQuad(t);
-        case Ease::InOutQuad: return EaseInOutQuad(t);
-        case Ease::InCubic: return EaseInCubic(t);
-        case Ease::OutCubic: return EaseOutCubic(t);
-        case Ease::InOutCubic: return EaseInOutCubic(t);
-        case Ease::InQuart: return EaseInQuart(t);
-        case Ease::OutQuart: return EaseOutQuart(t);
-        case Ease::InOutQuart: return EaseInOutQuart(t);
-        case Ease::InExpo: return EaseInExpo(t);
-        case Ease::OutExpo: return EaseOutExpo(t);
-        case Ease::InOutExpo: return EaseInOutExpo(t);
-        case Ease::InBack: return EaseInBack(t);
-        case Ease::OutBack: return EaseOutBack(t);
-        case Ease::InOutBack: return EaseInOutBack(t);
-        case Ease::OutBounce: return EaseOutBounce(t);
-        case Ease::InBounce: return EaseInBounce(t);
-        case Ease::InOutBounce: return EaseInOutBounce(t);
-        case Ease::InElastic: return EaseInElastic(t);
-        case Ease::OutElastic: return EaseOutElastic(t);
-    }
-    return EaseLinear(t);  // a value cast from bad data: behave, don't crash
+  switch (ease) {
+    case Ease::Linear: return EaseLinear(t);
+    case Ease::InSine: return EaseInSine(t);
+    case Ease::OutSine: return EaseOutSine(t);
+    case Ease::InOutSine: return EaseInOutSine(t);
+    case Ease::InQuad: return EaseInQuad(t);
+    case Ease::OutQuad: return EaseOutQuad(t);
+    case Ease::InOutQuad: return EaseInOutQuad(t);
+    case Ease::InCubic: return EaseInCubic(t);
+    case Ease::OutCubic: return EaseOutCubic(t);
+    case Ease::InOutCubic: return EaseInOutCubic(t);
+    case Ease::InQuart: return EaseInQuart(t);
+    case Ease::OutQuart: return EaseOutQuart(t);
+    case Ease::InOutQuart: return EaseInOutQuart(t);
+    case Ease::InExpo: return EaseInExpo(t);
+    case Ease::OutExpo: return EaseOutExpo(t);
+    case Ease::InOutExpo: return EaseInOutExpo(t);
+    case Ease::InBack: return EaseInBack(t);
+    case Ease::OutBack: return EaseOutBack(t);
+    case Ease::InOutBack: return EaseInOutBack(t);
+    case Ease::OutBounce: return EaseOutBounce(t);
+    case Ease::InBounce: return EaseInBounce(t);
+    case Ease::InOutBounce: return EaseInOutBounce(t);
+    case Ease::InElastic: return EaseInElastic(t);
+    case Ease::OutElastic: return EaseOutElastic(t);
+  }
+  return EaseLinear(t);  // a value cast from bad data: behave, don't crash
 }
 
 const char* EaseName(Ease ease) {
-    for (const NamedEase& entry : kNames) {
-        if (entry.ease == ease) return entry.name;
-    }
-    return "Unknown";
+  for (const NamedEase& entry : kNames) {
+    if (entry.ease == ease) return entry.name;
+  }
+  return "Unknown";
 }
 
 std::optional<Ease> EaseFromName(std::string_view name) {
-    for (const NamedEase& entry : kNames) {
-        if (name == entry.name) return entry.ease;
-    }
-    return std::nullopt;
+  for (const NamedEase& entry : kNames) {
+    if (name == entry.name) return entry.ease;
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

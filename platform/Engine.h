@@ -24,17 +24,16 @@
 // object: Awake(), then OnEnable(). On an inactive object they wake when it first becomes active.
 // Scene builders and Instantiate set values before anything wakes. Start() comes in phase 3 of
 // the next frame, and so does the first Update(): a component made during frame N (after that
-// frame's Start phase) never gets Update() in frame N. A routine started in frame N runs at once up to its first wait and is
-// resumed no earlier than frame N+1, however short the wait. Destroy(x) takes effect in phase 10
-// (or after its delay); until then x is still valid. Deactivating an object does not stop its
-// routines; destroying the component that owns them does.
+// frame's Start phase) never gets Update() in frame N. A routine started in frame N runs at once up to its first wait
+// and is resumed no earlier than frame N+1, however short the wait. Destroy(x) takes effect in phase 10 (or after its
+// delay); until then x is still valid. Deactivating an object does not stop its routines; destroying the component that
+// owns them does.
 //
 // TRIGGERS. A pair of colliders is tested when at least one is a trigger, both are enabled and
 // on active objects, and at least one side's object has a component that overrides a trigger
-// callback (a pair no one would hear of is not kept). Each physics step reports Enter for new pairs, Stay for continuing pairs
-// and Exit for pairs that separated; a pair that ends because one side was disabled, deactivated
-// or destroyed is dropped without Exit. Both sides' components get the callback, with the other
-// collider as argument.
+// callback (a pair no one would hear of is not kept). Each physics step reports Enter for new pairs, Stay for
+// continuing pairs and Exit for pairs that separated; a pair that ends because one side was disabled, deactivated or
+// destroyed is dropped without Exit. Both sides' components get the callback, with the other collider as argument.
 //
 // FAILURE CONVENTION. Game code throws on bad data: Ref<T> to a destroyed object, List<T> index
 // out of range, a missing named child. The engine catches the exception at the edge of the

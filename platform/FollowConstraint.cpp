@@ -14,9 +14,9 @@ namespace engine {
 
 const FollowConstraint::Entry& FollowConstraint::At(int index, const char* what) const {
   if (index < 0 || index >= SourceCount())
-    throw std::out_of_range(std::string("FollowConstraint.") + what + " on \"" + GetGameObject().name +
-                            "\": source " + std::to_string(index) + " does not exist (it has " +
-                            std::to_string(SourceCount()) + "); check SourceCount() first");
+    throw std::out_of_range(std::string("FollowConstraint.") + what + " on \"" + GetGameObject().name + "\": source " +
+                            std::to_string(index) + " does not exist (it has " + std::to_string(SourceCount()) +
+                            "); check SourceCount() first");
   return sources[static_cast<std::size_t>(index)];
 }
 
@@ -84,8 +84,10 @@ void FollowConstraint::Apply() {
     position += w * (source->GetPosition() + sourceRotation * e.translationOffset);
     glm::quat r = sourceRotation * math::Euler(e.rotationOffset);
     // q and -q are the same turn; keep every term on the first one's side so they do not cancel.
-    if (totalWeight == 0.0f) firstRotation = r;
-    else if (glm::dot(firstRotation, r) < 0.0f) r = -r;
+    if (totalWeight == 0.0f)
+      firstRotation = r;
+    else if (glm::dot(firstRotation, r) < 0.0f)
+      r = -r;
     rotationSum = rotationSum + r * w;
     totalWeight += w;
   }

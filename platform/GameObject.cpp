@@ -21,7 +21,8 @@ namespace engine {
 
 namespace {
 // The transform sits right after the object, at its own alignment.
-constexpr std::size_t kTransformOffset = (sizeof(GameObject) + alignof(Transform) - 1) / alignof(Transform) * alignof(Transform);
+constexpr std::size_t kTransformOffset =
+    (sizeof(GameObject) + alignof(Transform) - 1) / alignof(Transform) * alignof(Transform);
 constexpr std::size_t kBlockSize = kTransformOffset + sizeof(Transform);
 static_assert(std::is_final_v<GameObject>, "every block holds exactly a GameObject and its Transform");
 static_assert(alignof(GameObject) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
@@ -106,7 +107,8 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::ThrowMissingComponent(const std::type_info& type) const {
-  throw SceneContentError("\"" + name + "\" has no " + ReadableTypeName(type) + " component; the scene must give it one");
+  throw SceneContentError("\"" + name + "\" has no " + ReadableTypeName(type) +
+                          " component; the scene must give it one");
 }
 
 GameObject& GameObject::Child(int index) const { return transform->GetChild(index).GetGameObject(); }

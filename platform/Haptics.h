@@ -24,14 +24,14 @@ enum class HapticPreset : int {
 const char* HapticPresetName(HapticPreset preset);
 
 class HapticsBackend {
-public:
+ public:
   virtual ~HapticsBackend() = default;
   virtual void Play(HapticPreset preset) = 0;
 };
 
 // Keeps every preset played, in order, so tests and the runner's dumps can see the feedback given.
 class RecordingHaptics : public HapticsBackend {
-public:
+ public:
   // Throws std::invalid_argument for a value outside the presets rather than recording garbage.
   void Play(HapticPreset preset) override;
   const std::vector<HapticPreset>& Played() const;
@@ -39,7 +39,7 @@ public:
   std::vector<HapticPreset> TakeSinceLast();
   void Clear();
 
-private:
+ private:
   std::vector<HapticPreset> played;
   std::size_t taken = 0;  // how much of `played` TakeSinceLast has already handed out
 };

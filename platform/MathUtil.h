@@ -140,8 +140,8 @@ inline SmoothDampCoefficients SmoothDampCoefficientsFor(float smoothTime, float 
   }
   return output;
 }
-inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
+inline glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
   return SmoothDamp(current, target, velocity, SmoothDampCoefficientsFor(smoothTime, maxSpeed, deltaTime), deltaTime);
 }

@@ -7,12 +7,12 @@
 namespace engine {
 
 class MemoryPrefs : public Prefs {
-public:
+ public:
   MemoryPrefs() = default;
   // The initial values count as already saved, so they are not pending.
   explicit MemoryPrefs(std::map<std::string, PrefValue> initial);
 
-protected:
+ protected:
   void Flush(const std::map<std::string, PrefValue>& pending) override;
 };
 

@@ -48,8 +48,7 @@ ObjectId ObjectDB::Register(Object* object) {
       // Double, keeping the size a power of two; a fresh slot's first generation is 1.
       const std::size_t from = slots.size();
       slots.resize(from * 2);
-      for (std::size_t i = from; i < slots.size(); ++i)
-        slots[i].key = Key(ObjectId{static_cast<std::uint32_t>(i), 1});
+      for (std::size_t i = from; i < slots.size(); ++i) slots[i].key = Key(ObjectId{static_cast<std::uint32_t>(i), 1});
       slotData = slots.data();
       slotMask = static_cast<std::uint32_t>(slots.size() - 1);
     }

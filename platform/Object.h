@@ -80,7 +80,7 @@ class ObjectDB {
   static std::uint64_t Key(ObjectId id) { return std::uint64_t{id.generation} << 32 | id.index; }
   static inline std::vector<Slot> slots = std::vector<Slot>(1, Slot{nullptr, std::uint64_t{1} << 32});
   static inline const Slot* slotData = slots.data();
-  static inline std::uint32_t slotMask = 0;  // slots.size() - 1
+  static inline std::uint32_t slotMask = 0;   // slots.size() - 1
   static inline std::uint32_t nextFresh = 1;  // the first slot never used
   static inline std::vector<std::uint32_t> freeList;
   static inline std::size_t live = 0;

@@ -11,10 +11,13 @@ void PathCreator::SetPath(const BezierPath& bezier, float spacing) {
   path = std::make_shared<const VertexPath>(bezier, spacing);
 }
 
-void PathCreator::SetPath(const std::vector<glm::vec3>& anchors, float spacing) { SetPath(BezierPath(anchors), spacing); }
+void PathCreator::SetPath(const std::vector<glm::vec3>& anchors, float spacing) {
+  SetPath(BezierPath(anchors), spacing);
+}
 
 void PathCreator::ThrowNoPath() const {
-  throw SceneContentError("path object \"" + GetGameObject().name + "\" has no path; call SetPath when building the scene");
+  throw SceneContentError("path object \"" + GetGameObject().name +
+                          "\" has no path; call SetPath when building the scene");
 }
 
 void PathCreator::Dump(nlohmann::json& out) const {

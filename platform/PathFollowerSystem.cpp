@@ -30,8 +30,8 @@ void PathFollowerSystem::Run(World& world, Phase phase) {
     // The very sum PathFollower::Update forms, as its Snap hands it to the path.
     const double travel = f->distanceTravelled + static_cast<double>(f->speed * dt);
     const VertexPath& path = pc->Path();
-    ahead.push_back({&path, static_cast<int>(f->endOfPathInstruction),
-                     path.DistanceOnPath(travel, f->endOfPathInstruction)});
+    ahead.push_back(
+        {&path, static_cast<int>(f->endOfPathInstruction), path.DistanceOnPath(travel, f->endOfPathInstruction)});
   }
   // Usually one path and one way of ending for every follower: those go in one call. Each round
   // takes the first follower not yet handed over and everyone on its path with its ending.

@@ -34,7 +34,7 @@ class SaveError : public std::runtime_error {
 };
 
 class Prefs {
-public:
+ public:
   virtual ~Prefs() = default;
 
   bool HasKey(const std::string& key) const;
@@ -78,14 +78,14 @@ public:
   };
   bool InBatch() const { return batchDepth > 0; }
 
-protected:
+ protected:
   // Must write all of `pending` or nothing, and throw std::runtime_error (naming its file) on failure.
   virtual void Flush(const std::map<std::string, PrefValue>& pending) = 0;
 
   std::map<std::string, PrefValue> values;   // what reads see
   std::map<std::string, PrefValue> pending;  // dirty since last Save
 
-private:
+ private:
   void Set(const std::string& key, const PrefValue& value);
   void FlushNow();
 

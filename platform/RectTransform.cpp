@@ -61,8 +61,8 @@ Rect SafeIn(const Transform& t) {
 Rect IntoChild(Rect r, const Transform& child) {
   const glm::vec3 lp = child.GetLocalPosition();
   const glm::vec3 ls = child.GetLocalScale();
-  return Normalised({SafeDiv(r.x - lp.x, ls.x), SafeDiv(r.y - lp.y, ls.y), SafeDiv(r.width, ls.x),
-                     SafeDiv(r.height, ls.y)});
+  return Normalised(
+      {SafeDiv(r.x - lp.x, ls.x), SafeDiv(r.y - lp.y, ls.y), SafeDiv(r.width, ls.x), SafeDiv(r.height, ls.y)});
 }
 
 nlohmann::json Vec2Json(glm::vec2 v) { return nlohmann::json::array({v.x, v.y}); }

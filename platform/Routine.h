@@ -3,7 +3,8 @@
 // runs it at once up to its first wait. The owner component owns it; destroying the owner ends it.
 //
 //   Routine Blink(Ref<GameObject> lamp) {
-//     for (int i = 0; i < 3; ++i) { lamp->SetActive(false); co_await Wait(0.2f); lamp->SetActive(true); co_await NextFrame(); }
+//     for (int i = 0; i < 3; ++i) { lamp->SetActive(false); co_await Wait(0.2f); lamp->SetActive(true); co_await
+//     NextFrame(); }
 //   }
 //   StartRoutine(Blink(lamp));
 //

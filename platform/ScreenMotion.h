@@ -14,8 +14,8 @@ struct ScreenMotion {
   enum class Effect { Bob, Pulse, PulseOnce };
   std::string object;  // the object's name; empty: any object
   Trigger trigger = Trigger::BoolTrue;
-  std::string name;    // the parameter (IntEquals, BoolTrue) or the state (StatePlayed)
-  int value = 1;       // for IntEquals
+  std::string name;  // the parameter (IntEquals, BoolTrue) or the state (StatePlayed)
+  int value = 1;     // for IntEquals
   Effect effect = Effect::Bob;
 };
 

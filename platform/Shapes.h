@@ -12,27 +12,27 @@ namespace engine {
 // Box of size 2 * halfExtents, turned by rotation about its center. Negative extents count as
 // their absolute value; a non-unit rotation is normalised before use.
 struct Obb {
-    glm::vec3 center{0.0f};
-    glm::vec3 halfExtents{0.5f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 center{0.0f};
+  glm::vec3 halfExtents{0.5f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // A negative radius counts as its absolute value.
 struct Sphere {
-    glm::vec3 center{0.0f};
-    float radius = 0.5f;
+  glm::vec3 center{0.0f};
+  float radius = 0.5f;
 };
 
 struct Aabb {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
+  glm::vec3 min{0.0f};
+  glm::vec3 max{0.0f};
 };
 
 struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
 
-    glm::vec3 GetPoint(float t) const { return origin + direction * t; }
+  glm::vec3 GetPoint(float t) const { return origin + direction * t; }
 };
 
 // A box with its axes worked out (its normalised rotation as a matrix) and its extents made
@@ -40,11 +40,11 @@ struct Ray {
 // give on the Obb it was made from. Make it with AxesOf; a box that only moves may then change
 // `center` alone, as the rest does not depend on it.
 struct ObbAxes {
-    glm::vec3 center{0.0f};
-    glm::vec3 halfExtents{0.5f};  // absolute values
-    glm::mat3 axes{1.0f};         // columns: the box's x, y and z directions
-    // rows[r][i] = axes[i][r], and a zero: the box/box test loads each row into one register.
-    float rows[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+  glm::vec3 center{0.0f};
+  glm::vec3 halfExtents{0.5f};  // absolute values
+  glm::mat3 axes{1.0f};         // columns: the box's x, y and z directions
+  // rows[r][i] = axes[i][r], and a zero: the box/box test loads each row into one register.
+  float rows[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
 };
 ObbAxes AxesOf(const Obb& box);
 
@@ -56,13 +56,13 @@ bool Overlaps(const ObbAxes& a, const ObbAxes& b);
 // extents alone. It holds for any centers while neither box turns or changes size, so a pair
 // that only slides can keep it. Fill it with PairTermsOf.
 struct ObbPairTerms {
-    // Three floats a row and a fourth that is never read: the cosines between the axes by rows
-    // and by columns, then the sums each separation test compares a distance against.
-    alignas(16) float row[3][4];
-    alignas(16) float column[3][4];
-    alignas(16) float faceReachA[4];
-    alignas(16) float faceReachB[4];
-    alignas(16) float edgeReach[3][4];
+  // Three floats a row and a fourth that is never read: the cosines between the axes by rows
+  // and by columns, then the sums each separation test compares a distance against.
+  alignas(16) float row[3][4];
+  alignas(16) float column[3][4];
+  alignas(16) float faceReachA[4];
+  alignas(16) float faceReachB[4];
+  alignas(16) float edgeReach[3][4];
 };
 ObbPairTerms PairTermsOf(const ObbAxes& a, const ObbAxes& b);
 // Overlaps(a, b), bit for bit, given PairTermsOf of boxes with a's and b's axes and extents.
@@ -72,8 +72,8 @@ bool Overlaps(const Sphere& sphere, const Obb& box);
 bool Overlaps(const Sphere& a, const Sphere& b);
 // Inline: broad phases call it for every candidate pair.
 inline bool Overlaps(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+         b.min.z <= a.max.z;
 }
 
 // Smallest axis-aligned box containing the shape. Bounds of an ObbAxes are its center minus and

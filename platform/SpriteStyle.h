@@ -13,14 +13,14 @@
 namespace engine {
 
 enum class SpriteShape : std::uint8_t {
-  Rounded,   // a rectangle with rounded corners (`roundness` of the shorter side)
-  Disc,      // an ellipse filling the rect
-  Soft,      // a disc fading out from its centre: glows and soft shadows
-  FadeUp,    // fading out upwards, with soft sides: ground fog
-  Vignette,  // clear in the middle, shaded towards the edges
-  Hand,      // a hand pointing up with its index finger: tutorial taps
-  ShadeUp,   // shade along the lower edge, fading out upwards
-  ShadeDown, // shade along the upper edge, fading out downwards
+  Rounded,    // a rectangle with rounded corners (`roundness` of the shorter side)
+  Disc,       // an ellipse filling the rect
+  Soft,       // a disc fading out from its centre: glows and soft shadows
+  FadeUp,     // fading out upwards, with soft sides: ground fog
+  Vignette,   // clear in the middle, shaded towards the edges
+  Hand,       // a hand pointing up with its index finger: tutorial taps
+  ShadeUp,    // shade along the lower edge, fading out upwards
+  ShadeDown,  // shade along the upper edge, fading out downwards
 };
 
 struct SpriteStyle {

@@ -168,7 +168,8 @@ class SqlitePrefs::Lock {
     fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
       throw std::runtime_error("cannot open the lock file " + file + " of the preferences store " + storePath + " (" +
-                               std::strerror(errno) + "); make its folder writable or choose another file with --prefs PATH");
+                               std::strerror(errno) +
+                               "); make its folder writable or choose another file with --prefs PATH");
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
@@ -201,7 +202,8 @@ std::string SqlitePrefs::LockPath(const std::string& storePath) { return storePa
 void SqlitePrefs::CloseDb::operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
 
 SqlitePrefs::SqlitePrefs(std::string path_, std::string vfs_) : path(std::move(path_)), vfs(std::move(vfs_)) {
-  if (path.empty()) throw std::invalid_argument("SqlitePrefs: the preferences path is empty; pass a file with --prefs PATH");
+  if (path.empty())
+    throw std::invalid_argument("SqlitePrefs: the preferences path is empty; pass a file with --prefs PATH");
 
   fs::path file(path);
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -228,9 +230,10 @@ SqlitePrefs::SqlitePrefs(std::string path_, std::string vfs_) : path(std::move(p
   if (probeFd < 0) {
     const int error = errno;
     if (error != EEXIST) {
-      throw std::runtime_error("the folder " + folder.string() + " of the preferences store " + path +
-                               " takes no new files (" + std::strerror(error) +
-                               "), so nothing could be saved; make it writable or choose another file with --prefs PATH");
+      throw std::runtime_error(
+          "the folder " + folder.string() + " of the preferences store " + path + " takes no new files (" +
+          std::strerror(error) +
+          "), so nothing could be saved; make it writable or choose another file with --prefs PATH");
     }
   } else {
     close(probeFd);
@@ -325,7 +328,8 @@ SqlitePrefs::Opened SqlitePrefs::TryOpenExisting(std::string& problem, std::stri
   if (!ok(rc)) return Opened::Damaged;
   std::string checkProblem;
   if (rc != SQLITE_ROW || ColumnBytes(stmt.get(), 0) != "ok")
-    checkProblem = "integrity check failed: " + (rc == SQLITE_ROW ? ColumnBytes(stmt.get(), 0) : std::string("no result"));
+    checkProblem =
+        "integrity check failed: " + (rc == SQLITE_ROW ? ColumnBytes(stmt.get(), 0) : std::string("no result"));
 
   std::vector<std::string> tables;
   if (!prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", stmt))
@@ -373,13 +377,15 @@ SqlitePrefs::Opened SqlitePrefs::TryOpenExisting(std::string& problem, std::stri
       continue;
     }
     // Two rows of one key can only come from a damaged index; the first one read wins.
-    if (!values.emplace(std::move(key), value).second) bad.push_back("'" + EscapedKey(ColumnBytes(stmt.get(), 0)) + "' (twice)");
+    if (!values.emplace(std::move(key), value).second)
+      bad.push_back("'" + EscapedKey(ColumnBytes(stmt.get(), 0)) + "' (twice)");
   }
   if (!ok(rc)) return Opened::Damaged;
 
   for (const std::string& b : bad) badKeys += (badKeys.empty() ? "" : ", ") + b;
   if (!bad.empty()) {
-    problem = std::to_string(bad.size()) + (bad.size() == 1 ? " row holds" : " rows hold") + " no valid value: " + badKeys;
+    problem =
+        std::to_string(bad.size()) + (bad.size() == 1 ? " row holds" : " rows hold") + " no valid value: " + badKeys;
     if (!checkProblem.empty()) problem = checkProblem + "; " + problem;
     return Opened::Repaired;
   }
@@ -441,7 +447,9 @@ std::string SqlitePrefs::MoveAside(const std::string& problem) const {
 // --- saving ------------------------------------------------------------------------------------
 
 void SqlitePrefs::Flush(const std::map<std::string, PrefValue>& rows) {
-  if (!db) throw SaveError("the save file is not open", "the preferences store " + path + " is not open; reopen it before Save");
+  if (!db)
+    throw SaveError("the save file is not open",
+                    "the preferences store " + path + " is not open; reopen it before Save");
   auto fail = [&]() {
     const int code = sqlite3_extended_errcode(db.get());
     const std::string why = ErrorText(db.get());
@@ -485,7 +493,8 @@ std::string DefaultPrefsPath() {
   const char* home = std::getenv("HOME");
   if (home && home[0] != '\0') return std::string(home) + "/.local/share/courier-fleet/prefs.sqlite";
   throw std::runtime_error(
-      "cannot find a place for the preferences store: neither XDG_DATA_HOME nor HOME is set; pass a file with --prefs PATH");
+      "cannot find a place for the preferences store: neither XDG_DATA_HOME nor HOME is set; pass a file with --prefs "
+      "PATH");
 }
 
 bool IsValidUtf8(const std::string& text) {
@@ -500,10 +509,14 @@ bool IsValidUtf8(const std::string& text) {
     }
     std::size_t length = 0;
     std::uint32_t code = 0, least = 0;
-    if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F, least = 0x80;
-    else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F, least = 0x800;
-    else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07, least = 0x10000;
-    else return false;
+    if ((c & 0xE0) == 0xC0)
+      length = 2, code = c & 0x1F, least = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+      length = 3, code = c & 0x0F, least = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+      length = 4, code = c & 0x07, least = 0x10000;
+    else
+      return false;
     if (n - i < length) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((s[i + k] & 0xC0) != 0x80) return false;

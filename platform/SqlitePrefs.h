@@ -13,7 +13,7 @@ struct sqlite3;
 namespace engine {
 
 class SqlitePrefs : public Prefs {
-public:
+ public:
   // Opens or creates the store at `path`, creating missing parent folders, and loads every key.
   // Throws std::runtime_error when no usable store can be had there (pass another file with --prefs PATH):
   // the folder or the file is read-only, or another process has the store open. `vfs` names an SQLite
@@ -27,11 +27,11 @@ public:
   // The file that marks the store as in use; it stays beside the store.
   static std::string LockPath(const std::string& storePath);
 
-protected:
+ protected:
   // Writes all pending rows in one transaction; a failure rolls back and throws a SaveError naming the file.
   void Flush(const std::map<std::string, PrefValue>& pending) override;
 
-private:
+ private:
   struct CloseDb {
     void operator()(sqlite3* db) const;
   };

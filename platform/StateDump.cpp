@@ -135,7 +135,8 @@ json DumpWorld(World& world, const DumpOptions& options) {
                       {"ambience", audio.Ambience()}};
 
   json analytics = json::array();
-  RecordingAnalytics* ra = options.analytics ? options.analytics : dynamic_cast<RecordingAnalytics*>(&world.analytics());
+  RecordingAnalytics* ra =
+      options.analytics ? options.analytics : dynamic_cast<RecordingAnalytics*>(&world.analytics());
   if (ra)
     for (const AnalyticsEvent& e : ra->TakeSinceLast()) {
       json ev{{"event", e.name}};

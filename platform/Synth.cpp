@@ -26,7 +26,8 @@ double Shape(Wave wave, double p) {
 }  // namespace
 
 SoundClip Silence(double seconds, int sampleRate) {
-  if (sampleRate <= 0 || !(seconds >= 0)) throw std::invalid_argument("synth::Silence: needs seconds >= 0 and a positive rate");
+  if (sampleRate <= 0 || !(seconds >= 0))
+    throw std::invalid_argument("synth::Silence: needs seconds >= 0 and a positive rate");
   SoundClip clip;
   clip.sampleRate = sampleRate;
   clip.samples.assign(static_cast<std::size_t>(std::llround(seconds * sampleRate)), 0.0f);

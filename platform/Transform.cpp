@@ -73,9 +73,9 @@ inline Vec operator*(Vec a, Vec b) { return {_mm_mul_ps(a.m, b.m)}; }
 // Inverse() and Unscale() on lanes.
 inline Quat InverseOf(const glm::quat& q) {
   const float d = glm::dot(q, q);
-  const __m128 c = _mm_xor_ps(_mm_loadu_ps(&q.x), _mm_castsi128_ps(_mm_setr_epi32(
-                                                      static_cast<int>(0x80000000u), static_cast<int>(0x80000000u),
-                                                      static_cast<int>(0x80000000u), 0)));
+  const __m128 c = _mm_xor_ps(
+      _mm_loadu_ps(&q.x), _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0x80000000u), static_cast<int>(0x80000000u),
+                                                          static_cast<int>(0x80000000u), 0)));
   return {d == 1.0f ? c : _mm_div_ps(c, _mm_set1_ps(d))};
 }
 inline Vec Unscale(Vec p, const glm::vec3& scale) {
@@ -144,7 +144,6 @@ inline Quat operator*(Quat p, Quat q) { return {p.m * q.m}; }
                                                 const glm::vec3& localScale, Vec p) {
   return Unscale(InverseOf(localRotation) * (p - Load(localPosition)), localScale);
 }
-
 
 }  // namespace
 

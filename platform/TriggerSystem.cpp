@@ -237,8 +237,8 @@ void TriggerSystem::RefreshEntries() {
 
 void TriggerSystem::Refresh(std::uint32_t index, Collider& c) {
   const bool listens = c.GetGameObject().HearsTriggers();
-  bool changed = entries[index].state == State::Out || entries[index].trigger != c.isTrigger ||
-                 entries[index].listens != listens;
+  bool changed =
+      entries[index].state == State::Out || entries[index].trigger != c.isTrigger || entries[index].listens != listens;
   if (entries[index].state == State::Out) ++newcomers;
   entries[index].trigger = c.isTrigger;
   entries[index].listens = listens;

@@ -123,10 +123,10 @@ class TriggerSystem final : public System {
     glm::vec3 reach{0.0f};  // ReachOf(frame), when shape is a box
     Aabb bounds;
     CellRange cells;
-    std::uint32_t seen = 0;  // the last query that looked at it
-    bool finite = false;     // bounds are finite: a volume that is not touches nothing
-    bool inGrid = false;     // listed in the cells of `cells`
-    bool oversized = false;  // listed in `oversized` instead of in cells
+    std::uint32_t seen = 0;        // the last query that looked at it
+    bool finite = false;           // bounds are finite: a volume that is not touches nothing
+    bool inGrid = false;           // listed in the cells of `cells`
+    bool oversized = false;        // listed in `oversized` instead of in cells
     bool listedAsTrigger = false;  // in the cells' trigger lists (else in their plain lists)
     bool unplaced = false;         // in `unplaced`: its listing may be out of date
     // A plain collider's last query: the triggers whose bounds met `nearArea` (in x and z) as of
@@ -211,8 +211,8 @@ class TriggerSystem final : public System {
   void DropCell(std::uint64_t key);
   void GrowTable();
 
-  std::vector<Entry> entries;    // by number, which only grows: always sorted
-  std::vector<Volume> volumes;   // one for each entry
+  std::vector<Entry> entries;   // by number, which only grows: always sorted
+  std::vector<Volume> volumes;  // one for each entry
   std::uint64_t nextNumber = 1;
   std::size_t deadCount = 0;
   std::vector<std::uint64_t> pairs;  // overlapping as of the last step, sorted
@@ -224,14 +224,14 @@ class TriggerSystem final : public System {
   float cellSize = 0;  // 0 until the grid is first built
   float inverseCellSize = 0;
   std::size_t gridSizeAtBuild = 0, oversizedAtBuild = 0;
-  std::size_t newcomers = 0;               // entries that became candidates since the build
-  std::size_t gridSize = 0;                // entries in cells or in `oversized`
-  std::vector<Cell> cells;                 // in use or free
+  std::size_t newcomers = 0;  // entries that became candidates since the build
+  std::size_t gridSize = 0;   // entries in cells or in `oversized`
+  std::vector<Cell> cells;    // in use or free
   std::vector<std::uint32_t> freeCells;
-  std::vector<std::uint32_t> table;        // open addressing: cell index + 1, 0 when empty
+  std::vector<std::uint32_t> table;  // open addressing: cell index + 1, 0 when empty
   std::size_t cellsInUse = 0;
-  std::vector<std::uint32_t> oversized;    // entries too big for the cells, tested by every query
-  std::vector<std::uint32_t> unplaced;     // plain colliders whose listing may be out of date
+  std::vector<std::uint32_t> oversized;  // entries too big for the cells, tested by every query
+  std::vector<std::uint32_t> unplaced;   // plain colliders whose listing may be out of date
   std::uint32_t queryStamp = 0;
   // Grows whenever a trigger's volume changes, a trigger comes or goes, or entries are renumbered,
   // so that what a query learnt about the triggers can tell whether it still holds.

@@ -165,7 +165,7 @@ constexpr std::uint8_t kUnknownEase = 0xff;
 std::uint8_t EaseByte(Ease ease) {
   const auto value = static_cast<std::underlying_type_t<Ease>>(ease);
   return value >= 0 && static_cast<std::size_t>(value) < kAllEases.size() ? static_cast<std::uint8_t>(value)
-                                                                           : kUnknownEase;
+                                                                          : kUnknownEase;
 }
 
 [[gnu::always_inline]] inline Transform* Live(ObjectId id) { return static_cast<Transform*>(ObjectDB::Resolve(id)); }
@@ -565,8 +565,9 @@ TweenHandle TweenSystem::Add(const Tween& tween, Ref<Component> owner, std::func
 void TweenSystem::Run(World& world, Phase phase) {
   if (phase != Phase::Tweens) return;
   if (running)
-    throw std::logic_error("TweenSystem: the world was stepped from inside a tween completion or setter; "
-                           "step it from outside");
+    throw std::logic_error(
+        "TweenSystem: the world was stepped from inside a tween completion or setter; "
+        "step it from outside");
   running = true;
   struct Reset {
     bool& flag;

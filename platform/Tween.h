@@ -50,9 +50,9 @@ enum class TweenKind : std::uint8_t {
   ScaleX,       // one axis of the local scale
   ScaleY,
   ScaleZ,
-  Jump,         // world position with hops on y
-  LocalJump,    // local position with hops on y
-  Value,        // a float handed to a setter
+  Jump,       // world position with hops on y
+  LocalJump,  // local position with hops on y
+  Value,      // a float handed to a setter
 };
 
 // "Move", "ScaleZ", … as shown in dumps.
@@ -105,12 +105,10 @@ class TweenAction {
   template <class F>
   void Emplace(F&& f) {
     using D = std::decay_t<F>;
-    if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
-                  std::is_same_v<D, std::function<void()>>) {
+    if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> || std::is_same_v<D, std::function<void()>>) {
       if (f == nullptr) return;
     }
-    if constexpr (sizeof(D) <= kInline && alignof(D) <= alignof(std::max_align_t) &&
-                  std::is_move_constructible_v<D>) {
+    if constexpr (sizeof(D) <= kInline && alignof(D) <= alignof(std::max_align_t) && std::is_move_constructible_v<D>) {
       ::new (static_cast<void*>(storage)) D(std::forward<F>(f));
       call = [](void* p) { (*static_cast<D*>(p))(); };
       manage = [](void* p, void* to) noexcept {
@@ -168,9 +166,9 @@ class TweenHandle {
   // Replaces the completion action; it runs once, after the end value is written. Any callable
   // taking no arguments; see TweenAction for what it costs.
   template <class F>
-    requires(std::is_invocable_v<std::decay_t<F>&> && !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
-             !std::is_same_v<std::decay_t<F>, TweenAction>)
-  TweenHandle OnComplete(F&& action) const {
+  requires(std::is_invocable_v<std::decay_t<F>&> && !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
+           !std::is_same_v<std::decay_t<F>, TweenAction>) TweenHandle OnComplete(F&& action)
+  const {
     TweenAction next;
     next.Emplace(std::forward<F>(action));
     return SetCompletion(std::move(next));
@@ -248,9 +246,9 @@ class TweenSystem final : public System {
       Line line;
       Arc arc;
     };
-    ObjectId target;     // for Value: the owner's Transform
-    float elapsed;       // seconds of motion so far, delay not included
-    float finishAt;      // the elapsed time that ends it (see FinishThreshold)
+    ObjectId target;  // for Value: the owner's Transform
+    float elapsed;    // seconds of motion so far, delay not included
+    float finishAt;   // the elapsed time that ends it (see FinishThreshold)
     float duration;
     TweenKind kind;
     std::uint8_t ease;   // an Ease

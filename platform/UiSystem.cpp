@@ -116,8 +116,7 @@ Rect UiSystem::SafeRect() const {
   const float width = static_cast<float>(w.screen.width), height = static_cast<float>(w.screen.height);
   // Insets wider than the screen leave an empty rect in the middle rather than a negative one.
   const float left = std::min(safeArea.left, width), bottom = std::min(safeArea.bottom, height);
-  return {left, bottom, std::max(0.0f, width - left - safeArea.right),
-          std::max(0.0f, height - bottom - safeArea.top)};
+  return {left, bottom, std::max(0.0f, width - left - safeArea.right), std::max(0.0f, height - bottom - safeArea.top)};
 }
 
 void UiSystem::LayoutIfNeeded() {

@@ -2,8 +2,8 @@
 #include "platform/World.h"
 
 #include <algorithm>
-#include <map>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include "platform/Analytics.h"
@@ -30,7 +30,8 @@ std::map<std::string, SceneEntry>& SceneTable() {
 
 std::string ObjectPath(const GameObject& o) {
   std::string path = o.name;
-  for (const Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent()) path = t->GetGameObject().name + "/" + path;
+  for (const Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent())
+    path = t->GetGameObject().name + "/" + path;
   return path;
 }
 }  // namespace
@@ -116,12 +117,15 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return NewObject(std::move(name), parent, false);
 }
 
-GameObject& World::CreateTemplate(std::string name, Transform* parent) { return NewObject(std::move(name), parent, true); }
+GameObject& World::CreateTemplate(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent, true);
+}
 
 GameObject& World::CloneHierarchy(const GameObject& original, Transform* parent, std::vector<ObjectId*>& refs,
                                   std::vector<std::pair<ObjectId, ObjectId>>& remap, bool isRoot) {
   // Room for every component, and one more: copies are often given a component of their own.
-  GameObject& copy = NewObject({}, parent, parent && parent->GetGameObject().IsTemplate(), original.components.size() + 1);
+  GameObject& copy =
+      NewObject({}, parent, parent && parent->GetGameObject().IsTemplate(), original.components.size() + 1);
   copy.name = original.name;  // one copy, where a by-value argument would make two
   copy.tag = original.tag;
   copy.activeSelf = original.activeSelf;
@@ -297,7 +301,9 @@ void World::OnActiveChanged(GameObject& root) {
     if (GameObject* g = childScratch[k].Get()) OnActiveChanged(*g);
 }
 
-void World::DontDestroyOnLoad(GameObject& object) { object.GetTransform().GetRoot()->GetGameObject().keepOnLoad = true; }
+void World::DontDestroyOnLoad(GameObject& object) {
+  object.GetTransform().GetRoot()->GetGameObject().keepOnLoad = true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Destruction
@@ -722,7 +728,8 @@ int World::RunningRoutineCount() const {
 
 void World::AddInvoke(Component& owner, std::function<void()> fn, float delay, float period) {
   owner.hadInvoke = true;
-  invokes.push_back({nextRoutineId++, Ref<Component>(&owner), std::move(fn), time.time + std::max(0.0f, delay), period});
+  invokes.push_back(
+      {nextRoutineId++, Ref<Component>(&owner), std::move(fn), time.time + std::max(0.0f, delay), period});
 }
 
 void World::CancelInvokes(const Component& owner) {
@@ -789,7 +796,9 @@ void World::RunList(std::vector<Component*>& list) {
   // One depth count around the whole walk instead of one per hook: between two hooks no game code
   // runs, so nothing can tell, and inside each hook the depth is what SafeCall would have made it.
   const CallDepth inCalls(callDepth);
-  constexpr const char* kWhat = Bit == detail::kHookUpdate ? "Update" : Bit == detail::kHookFixed ? "FixedUpdate" : "LateUpdate";
+  constexpr const char* kWhat = Bit == detail::kHookUpdate  ? "Update"
+                                : Bit == detail::kHookFixed ? "FixedUpdate"
+                                                            : "LateUpdate";
   for (std::size_t i = 0; i < n; ++i) {
     // A hook may have grown the list and moved it.
     Component* const* items = list.data();

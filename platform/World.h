@@ -32,11 +32,11 @@ class AnalyticsSink;
 class Random;
 
 struct TimeState {
-  float deltaTime = 0;             // this frame's step (the physics step inside FixedUpdate)
-  double time = 0;                 // game time at the start of this frame, seconds
-  float fixedDeltaTime = 0.02f;    // the physics step
-  double fixedTime = 0;            // game time of the last physics step
-  std::int64_t frameCount = 0;     // frames started so far; the first frame is 1
+  float deltaTime = 0;           // this frame's step (the physics step inside FixedUpdate)
+  double time = 0;               // game time at the start of this frame, seconds
+  float fixedDeltaTime = 0.02f;  // the physics step
+  double fixedTime = 0;          // game time of the last physics step
+  std::int64_t frameCount = 0;   // frames started so far; the first frame is 1
   bool inFixedStep = false;
   float Time() const { return static_cast<float>(time); }
 };
@@ -261,7 +261,7 @@ class World {
   std::size_t firstDeadObject = static_cast<std::size_t>(-1);  // lowest worldIndex destroyed since the last compaction
   double nextDestroyAt = std::numeric_limits<double>::infinity();  // earliest time in pendingDestroys
   std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
-  std::vector<Component*> deadHooked;  // components in hook lists destroyed since the last compaction
+  std::vector<Component*> deadHooked;        // components in hook lists destroyed since the last compaction
   std::vector<std::unique_ptr<GameObject>> graveyardScratch;  // spare storage for CompactLists
   std::vector<Ref<Component>> startQueue;
   std::vector<Ref<Component>> startBatch;  // the spare list RunStartQueue swaps with the queue

@@ -43,9 +43,9 @@
 #include "platform/SkinnedMeshRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
-#include "scenes/SceneKit.h"
 #include "scenes/CourierValues.h"
 #include "scenes/DormantCourierPieces.h"
+#include "scenes/SceneKit.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
 #include "shell/LevelManager.h"
@@ -104,8 +104,8 @@ void DefineSprites(World& w) {
 
 // A soft dark patch on the ground under an object (its last child), just above the road.
 void SoftShadow(World& w, GameObject& parent, glm::vec2 size) {
-  auto& patch = Node(w, "Shadow", &parent, {0, 0.06f, 0}, {90, 0, 0}, {size.x, size.y, 1})
-                    .AddComponent<engine::SpriteRenderer>();
+  auto& patch =
+      Node(w, "Shadow", &parent, {0, 0.06f, 0}, {90, 0, 0}, {size.x, size.y, 1}).AddComponent<engine::SpriteRenderer>();
   patch.sprite = "SoftShadow";
   patch.color = {0, 0, 0, 0.35f};
 }
@@ -218,7 +218,8 @@ Templates BuildTemplates(World& w) {
   walk.defaultState = "Idle";
   walk.SetInteger("Control", 0);  // 1 walking to a slot, 0 standing, 2 leaving with a package
   customer.AddComponent<HumanMusteri>();
-  auto& body = Node(w, "StickMan2", &customer, {0, 0.9f, 0}, {}, {0.6f, 0.9f, 0.6f}).AddComponent<engine::SkinnedMeshRenderer>();
+  auto& body =
+      Node(w, "StickMan2", &customer, {0, 0.9f, 0}, {}, {0.6f, 0.9f, 0.6f}).AddComponent<engine::SkinnedMeshRenderer>();
   body.mesh = "Capsule";
   body.material = engine::Material{"StickMan", {0.8f, 0.8f, 0.82f, 1}};
   Mesh(w, "Head", customer, "Sphere", {0.98f, 0.85f, 0.72f, 1}, {0, 2.0f, 0}, glm::vec3(0.5f));
@@ -268,7 +269,8 @@ Templates BuildTemplates(World& w) {
     Mesh(w, "Rack", model, "Cube", kDarkColour, {0, 0.95f, -0.65f * s}, {0.7f * s, 0.08f, 0.6f});
     // Boxes stack 7.6 units apart in this point's space: a tenth of that in the world.
     GameObject& stack = Node(w, "MoneyStackPoint", &model, {0, 1.05f, -0.65f * s}, {}, glm::vec3(0.1f));
-    for (int k = 0; k < capacity; ++k) Node(w, "Slot" + std::to_string(k), &stack, {0, 7.6f * static_cast<float>(k + 1), 0});
+    for (int k = 0; k < capacity; ++k)
+      Node(w, "Slot" + std::to_string(k), &stack, {0, 7.6f * static_cast<float>(k + 1), 0});
     Node(w, "LightRef", &model, {0, 0.9f, 0.95f * s});
     SoftShadow(w, model, {1.5f * s, 2.6f * s});
     model.SetActive(false);
@@ -356,11 +358,13 @@ Overlay BuildOverlay(World& w) {
   GameObject& wallet = Ui(w, "Money", canvas, {{0, 1}, {0.38f, 1}, {0, 1}}, {36, -36}, {-36, 110});
   wallet.AddComponent<engine::Image>().color = kPanelColour;
   wallet.AddComponent<engine::CanvasGroup>();
-  GameObject& coin = Picture(w, "MoneyImage", wallet, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, "Coin").GetGameObject();
+  GameObject& coin =
+      Picture(w, "MoneyImage", wallet, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, "Coin").GetGameObject();
   auto& arrival = coin.AddComponent<engine::Animator>();
   arrival.defaultState = "Idle";
   arrival.SetInteger("Control", 0);  // 1 while money is arriving
-  auto& moneyText = Label(w, "MoneyText", wallet, kStretch, {50, 0}, {-120, 0}, "0", 64, engine::TextAlignment::MiddleLeft);
+  auto& moneyText =
+      Label(w, "MoneyText", wallet, kStretch, {50, 0}, {-120, 0}, "0", 64, engine::TextAlignment::MiddleLeft);
   auto& manager = wallet.AddComponent<MoneyManager>();
   manager.moneyText = moneyText;
   manager.moneyObjectValue = v::kBoxValue;
@@ -421,7 +425,8 @@ Overlay BuildOverlay(World& w) {
   overlays.AddComponent<TutorialManager>();
 
   GameObject& pointerLayer = Ui(w, "ItemPointer", canvas, kStretch, {0, 0}, {0, 0});
-  GameObject& pointer = Picture(w, "Pointer", pointerLayer, kCentre, {0, 0}, {120, 120}, "PointerArrow").GetGameObject();
+  GameObject& pointer =
+      Picture(w, "Pointer", pointerLayer, kCentre, {0, 0}, {120, 120}, "PointerArrow").GetGameObject();
   pointer.GetComponent<engine::RectTransform>()->driven = false;
   pointer.SetActive(false);
   auto& itemPointer = pointerLayer.AddComponent<ItemPointer>();
@@ -451,7 +456,8 @@ Scenery BuildScenery(World& w) {
 
   const float wide = LoopRight(v::kPathCount - 1);
   // A 10 x 10 plane scaled to the town and 30 units of grass around it.
-  GameObject& ground = Node(w, "Ground", nullptr, {wide / 2, 0, v::kLoopDepth / 2}, {}, {wide / 10 + 6, 1, v::kLoopDepth / 10 + 6});
+  GameObject& ground =
+      Node(w, "Ground", nullptr, {wide / 2, 0, v::kLoopDepth / 2}, {}, {wide / 10 + 6, 1, v::kLoopDepth / 10 + 6});
   auto& grass = ground.AddComponent<engine::MeshRenderer>();
   grass.mesh = "Plane";
   grass.material = engine::Material{"Grass", kGrassColour};
@@ -526,7 +532,8 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
     for (int c = 0; c < 4; ++c) {
       const std::string n = std::to_string(c);
       const glm::vec3 at = bends[c];
-      Mesh(w, "Bend" + n, surface, "Cylinder", kRoadColour, at + glm::vec3(0, 0.004f, 0), {2 * outer, 0.004f, 2 * outer});
+      Mesh(w, "Bend" + n, surface, "Cylinder", kRoadColour, at + glm::vec3(0, 0.004f, 0),
+           {2 * outer, 0.004f, 2 * outer});
       Mesh(w, "BendInside" + n, surface, "Cylinder", kGrassColour, at + glm::vec3(0, 0.008f, 0),
            {2 * (r - road / 2), 0.008f, 2 * (r - road / 2)});
       Mesh(w, "BendVergeX" + n, surface, "Cube", kGrassColour, at + glm::vec3(inward[c].x * outer / 2, 0.01f, 0),
@@ -584,8 +591,8 @@ Ref<GameObject> BuildDepots(World& w, engine::List<Ref<GameObject>>& depotPoints
 
 Ref<GameObject> BuildDeliveryPoints(World& w, engine::List<Ref<GameObject>>& points) {
   GameObject& holder = Node(w, "DeliveryPoints", nullptr);
-  constexpr int kSpots = v::kCapacity[v::kMotorLevels - 1] > v::kGroundPackages ? v::kCapacity[v::kMotorLevels - 1]
-                                                                               : v::kGroundPackages;
+  constexpr int kSpots =
+      v::kCapacity[v::kMotorLevels - 1] > v::kGroundPackages ? v::kCapacity[v::kMotorLevels - 1] : v::kGroundPackages;
   const Color packageColour{0.80f, 0.62f, 0.40f, 1};
   for (int id = 0; id < 2 * v::kPathCount; ++id) {
     const Placement at = DeliveryPlacement(id);
@@ -598,8 +605,9 @@ Ref<GameObject> BuildDeliveryPoints(World& w, engine::List<Ref<GameObject>>& poi
     Node(w, "goPos", &point, {6.0f, 0, 13.0f}, {0, 62, 0});
     engine::List<Ref<engine::Transform>> slots;
     for (int i = 0; i < v::kQueueSlots; ++i)
-      slots.push_back(Node(w, "Slot" + std::to_string(i), &point, {-1.6f - 1.4f * static_cast<float>(i), 0, 4.0f}, {0, 90, 0})
-                          .GetTransform());
+      slots.push_back(
+          Node(w, "Slot" + std::to_string(i), &point, {-1.6f - 1.4f * static_cast<float>(i), 0, 4.0f}, {0, 90, 0})
+              .GetTransform());
 
     GameObject& pile = Node(w, "StackBoxesParent", &point, {0, 0, 2.4f});
     for (int i = 0; i < v::kGroundPackages; ++i) {
@@ -645,8 +653,8 @@ Ref<GameObject> BuildDeliveryPoints(World& w, engine::List<Ref<GameObject>>& poi
 GameObject& BuildLamps(World& w) {
   GameObject& lamps = Node(w, "Lamps", nullptr);
   for (int k = 0; k < v::kPathCount; ++k) {
-    GameObject& lamp = Node(w, "Lamp" + std::to_string(k), &lamps, {LoopRight(k) + 3.5f, 0, v::kDepotZ + 7}, {},
-                            glm::vec3(0.2f));
+    GameObject& lamp =
+        Node(w, "Lamp" + std::to_string(k), &lamps, {LoopRight(k) + 3.5f, 0, v::kDepotZ + 7}, {}, glm::vec3(0.2f));
     Mesh(w, "Pole", lamp, "Cylinder", kDarkColour, {0, 2.5f, 0}, {0.2f, 2.5f, 0.2f});
     Mesh(w, "Head", lamp, "Sphere", {1.0f, 0.95f, 0.7f, 1}, {0, 5.2f, 0}, glm::vec3(0.8f));
     GameObject& bulb = Node(w, "Point Light", &lamp, {0, 5.2f, 0});
@@ -730,8 +738,9 @@ void BuildCourierScene(World& w) {
 }
 
 [[maybe_unused]] const bool registered =
-    (World::RegisterScene("courier", BuildCourierScene,
-                          "the courier game: motors deliver boxes on four growing loops; upgrades, tutorial, day and night"),
+    (World::RegisterScene(
+         "courier", BuildCourierScene,
+         "the courier game: motors deliver boxes on four growing loops; upgrades, tutorial, day and night"),
      true);
 
 }  // namespace

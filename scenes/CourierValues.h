@@ -79,10 +79,10 @@ inline constexpr float kPathSpacing = 0.5f;
 // ---------------------------------------------------------------------------------------------
 // Close enough that a scooter reads at a glance on a phone, looking at the middle of the loop.
 inline constexpr float kCameraHeight = 40.0f;
-inline constexpr float kCameraBack = -11.0f;   // camera z: both long edges above the upgrade panel
-inline constexpr float kCameraPitch = 60.0f;   // degrees down
+inline constexpr float kCameraBack = -11.0f;  // camera z: both long edges above the upgrade panel
+inline constexpr float kCameraPitch = 60.0f;  // degrees down
 inline constexpr float kCameraFov = 60.0f;
-inline constexpr float kPanGroundZ = 20.0f;    // the picking plane z of the pan
+inline constexpr float kPanGroundZ = 20.0f;      // the picking plane z of the pan
 inline constexpr float kPanReachPerPath = 8.0f;  // pan range grows this much each side per path
 inline constexpr float kPanReachBase = 4.0f;
 

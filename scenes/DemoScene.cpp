@@ -118,7 +118,9 @@ class ClickCounter : public engine::Component {
     const float x = (clicks % 2) ? 6.0f : -6.0f;
     const float z = ((clicks / 2) % 2) ? 12.0f : 0.0f;
     Ref<ClickCounter> self(this);
-    engine::Tweens::Move(*beacon, {x, 3.0f, z}, 0.5f).SetEase(engine::Ease::OutBack).OnComplete([self] { ++self->tweensDone; });
+    engine::Tweens::Move(*beacon, {x, 3.0f, z}, 0.5f).SetEase(engine::Ease::OutBack).OnComplete([self] {
+      ++self->tweensDone;
+    });
     Show();
   }
   void Show() { label->text = "Clicks: " + std::to_string(clicks); }
@@ -165,7 +167,9 @@ class GateCounter : public engine::Component {
     ++exits;
     Show();
   }
-  void Show() { label->text = GetGameObject().name + ": in " + std::to_string(enters) + ", out " + std::to_string(exits); }
+  void Show() {
+    label->text = GetGameObject().name + ": in " + std::to_string(enters) + ", out " + std::to_string(exits);
+  }
   void Dump(nlohmann::json& out) const override {
     out["enters"] = enters;
     out["exits"] = exits;
@@ -221,7 +225,8 @@ class CrateWatcher : public engine::Component {
 // The builder.
 // ============================================================================================
 
-engine::RectTransform& AddRect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size) {
+engine::RectTransform& AddRect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
+                               glm::vec2 size) {
   auto& rt = o.AddComponent<engine::RectTransform>();
   rt.anchorMin = anchorMin;
   rt.anchorMax = anchorMax;
@@ -230,7 +235,8 @@ engine::RectTransform& AddRect(GameObject& o, glm::vec2 anchorMin, glm::vec2 anc
   return rt;
 }
 
-engine::Text& AddLabel(World& w, engine::Transform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position) {
+engine::Text& AddLabel(World& w, engine::Transform& parent, const std::string& name, glm::vec2 anchor,
+                       glm::vec2 position) {
   GameObject& o = w.CreateObject(name, &parent);
   AddRect(o, anchor, anchor, position, {900, 80});
   return o.AddComponent<engine::Text>();
@@ -301,7 +307,8 @@ void BuildDemoScene(World& w) {
     box.isTrigger = true;
     box.size = {1, 2, 2};
     auto& gc = gate.AddComponent<GateCounter>();
-    gc.label = Ref<engine::Text>(&AddLabel(w, canvas.GetTransform(), gate.name + " Label", {0.5f, 0.95f}, {0, -90.0f * i}));
+    gc.label =
+        Ref<engine::Text>(&AddLabel(w, canvas.GetTransform(), gate.name + " Label", {0.5f, 0.95f}, {0, -90.0f * i}));
   }
   GameObject& probe = w.CreateObject("Probe");
   probe.GetTransform().SetPosition({0, 1, 6});
@@ -330,8 +337,9 @@ void BuildDemoScene(World& w) {
 }
 
 [[maybe_unused]] const bool registered =
-    (World::RegisterScene("demo", BuildDemoScene,
-                          "engine demo: spinners, routines, an overlay button, tweens, triggers, a path, prefs, a caught failure"),
+    (World::RegisterScene(
+         "demo", BuildDemoScene,
+         "engine demo: spinners, routines, an overlay button, tweens, triggers, a path, prefs, a caught failure"),
      true);
 
 }  // namespace

@@ -33,8 +33,8 @@
 #include "runner/RunnerUIManager.h"
 #include "runner/SwerveInput.h"
 #include "runner/TransformDoorManager.h"
-#include "scenes/SceneKit.h"
 #include "scenes/DormantCourierPieces.h"
+#include "scenes/SceneKit.h"
 #include "shell/CurrentGameState.h"
 #include "shell/HapticManager.h"
 #include "shell/LevelManager.h"
@@ -64,10 +64,10 @@ constexpr float kTrackEndZ = 190.0f;
 constexpr float kFinishZ = 150.0f;
 
 // The runner. A drag of 100 px in one frame moves it 100 × kSwerveSpeed × 0.02 = 1 unit sideways.
-constexpr float kRunSpeed = 6.0f;          // forward, units per second
-constexpr float kSwerveSpeed = 0.5f;       // SwerveInput::speedInXAxis
-constexpr float kGroundedSpeed = 0.0f;     // SwerveInput::speedInYAxis: it stays on the floor
-constexpr float kLateralBoundary = 4.5f;   // |x| the runner keeps within
+constexpr float kRunSpeed = 6.0f;         // forward, units per second
+constexpr float kSwerveSpeed = 0.5f;      // SwerveInput::speedInXAxis
+constexpr float kGroundedSpeed = 0.0f;    // SwerveInput::speedInYAxis: it stays on the floor
+constexpr float kLateralBoundary = 4.5f;  // |x| the runner keeps within
 constexpr bool kTurnWithSwerve = true;
 constexpr float kPlayerRadius = 0.4f;
 constexpr float kPlayerHeight = 2.0f;
@@ -82,9 +82,9 @@ struct Spot {
   float x, z;
 };
 const std::vector<Spot> kPlatforms = {
-    {0, 6},  {0, 9},  {0, 12}, {0, 15}, {0, 18},  // centre
-    {3, 30}, {3, 33}, {3, 36},                    // right lane
-    {0, 120}, {0, 123}, {0, 126},                 // centre, after the shredder
+    {0, 6},   {0, 9},   {0, 12},  {0, 15}, {0, 18},  // centre
+    {3, 30},  {3, 33},  {3, 36},                     // right lane
+    {0, 120}, {0, 123}, {0, 126},                    // centre, after the shredder
 };
 
 // Track triggers: the throw obstacle in the right lane, the shredder on the centre line. Only the
@@ -140,8 +140,8 @@ void BuildTrack(World& w) {
   light.intensity = 1;
 
   const float length = v::kTrackEndZ - v::kTrackStartZ;
-  GameObject& track = Node(w, "Track", nullptr, {0, -0.5f, (v::kTrackStartZ + v::kTrackEndZ) / 2},
-                           glm::vec3(0.0f), {v::kTrackWidth, 1, length});
+  GameObject& track = Node(w, "Track", nullptr, {0, -0.5f, (v::kTrackStartZ + v::kTrackEndZ) / 2}, glm::vec3(0.0f),
+                           {v::kTrackWidth, 1, length});
   track.AddComponent<engine::MeshRenderer>().material = engine::Material{"Track", kTrackColour};
   // Solid: the runner's mover stands on it.
   track.AddComponent<engine::BoxCollider>();
@@ -205,8 +205,8 @@ void BuildPlatforms(World& w) {
   int n = 0;
   for (const v::Spot& spot : v::kPlatforms) {
     ++n;
-    GameObject& platform = Node(w, "Platform" + std::string(n < 10 ? "0" : "") + std::to_string(n), &holder,
-                                {spot.x, 0, spot.z});
+    GameObject& platform =
+        Node(w, "Platform" + std::string(n < 10 ? "0" : "") + std::to_string(n), &holder, {spot.x, 0, spot.z});
     platform.tag = Tags::Platform;
     platform.AddComponent<PlatformManager>().SetEnabled(false);
     BoxVolume(platform, {v::kPlatformSize.x, v::kPlatformTriggerHeight, v::kPlatformSize.z}, true);

@@ -136,8 +136,9 @@ constexpr engine::Color kSettingsCard{0.10f, 0.12f, 0.20f, 0.96f};
 constexpr engine::Color kSettingsButton{0.10f, 0.26f, 0.55f, 1};  // dark enough for white words under the gloss
 constexpr engine::Color kSettingsText{1, 1, 1, 1};
 
-engine::Button& SettingsButton(engine::World& w, const std::string& name, engine::GameObject& parent, glm::vec2 position,
-                               glm::vec2 size, const std::string& caption, float fontSize, engine::Text** label = nullptr) {
+engine::Button& SettingsButton(engine::World& w, const std::string& name, engine::GameObject& parent,
+                               glm::vec2 position, glm::vec2 size, const std::string& caption, float fontSize,
+                               engine::Text** label = nullptr) {
   engine::GameObject& o = Ui(w, name, parent, kCentre, position, size);
   auto& image = o.AddComponent<engine::Image>();
   image.sprite = "SettingsButton";

@@ -25,9 +25,9 @@
 #include "platform/RectTransform.h"
 #include "platform/SphereCollider.h"
 #include "platform/Text.h"
-#include "scenes/SceneKit.h"
 #include "scenes/CourierValues.h"
 #include "scenes/DormantCourierPieces.h"
+#include "scenes/SceneKit.h"
 #include "shell/HapticManager.h"
 #include "shell/Tags.h"
 #include "shell/UIManager.h"
@@ -182,8 +182,8 @@ void BuildOverlay(World& w) {
 
   GameObject& wallet = Ui(w, "Money", canvas, kTopLeft, {36, -36}, {380, 110});
   wallet.AddComponent<engine::Image>().color = kPanelColour;
-  GameObject& coin = Picture(w, "MoneyImage", wallet, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, "Coin")
-                         .GetGameObject();
+  GameObject& coin =
+      Picture(w, "MoneyImage", wallet, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, "Coin").GetGameObject();
   coin.AddComponent<engine::Animator>().defaultState = "Idle";
   auto& manager = wallet.AddComponent<MoneyManager>();
   manager.moneyText = Label(w, "MoneyText", wallet, kStretch, {50, 0}, {-120, 0}, "0", 64);
@@ -208,8 +208,8 @@ void BuildOverlay(World& w) {
     const char* name;
     const char* words;
   } kHints[] = {{TutorialTypes::TapAndHold, "TAP AND HOLD"}, {TutorialTypes::TapTap, "TAP TAP"},
-                {TutorialTypes::Swerve, "SWIPE TO STEER"},    {TutorialTypes::DragAndMove, "DRAG TO MOVE"},
-                {TutorialTypes::SlideLeft, "SLIDE LEFT"},     {TutorialTypes::SlideRight, "SLIDE RIGHT"}};
+                {TutorialTypes::Swerve, "SWIPE TO STEER"},   {TutorialTypes::DragAndMove, "DRAG TO MOVE"},
+                {TutorialTypes::SlideLeft, "SLIDE LEFT"},    {TutorialTypes::SlideRight, "SLIDE RIGHT"}};
   for (const auto& [name, words] : kHints) {
     GameObject& hint = Ui(w, name, hints, kCentre, {0, 300}, {900, 200});
     Hint(Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, words, 60));
@@ -303,12 +303,14 @@ void BuildMoneyAndBalls(World& w, const Templates& templates) {
   BoxVolume(shelfObject, {2, 3, 6}, false);
   Mesh(w, "Rack", shelfObject, "Cube", {0.6f, 0.45f, 0.3f, 1}, {0, 1.5f, 0}, {2, 3, 6});
   auto& shelf = shelfObject.AddComponent<BallDistributorManager>();
-  const Color ballColours[v::kShelfBalls] = {
-      {0.91f, 0.30f, 0.24f, 1}, {0.20f, 0.50f, 0.90f, 1}, {0.30f, 0.78f, 0.40f, 1}, {0.98f, 0.80f, 0.20f, 1},
-      {0.62f, 0.36f, 0.85f, 1}};
+  const Color ballColours[v::kShelfBalls] = {{0.91f, 0.30f, 0.24f, 1},
+                                             {0.20f, 0.50f, 0.90f, 1},
+                                             {0.30f, 0.78f, 0.40f, 1},
+                                             {0.98f, 0.80f, 0.20f, 1},
+                                             {0.62f, 0.36f, 0.85f, 1}};
   for (int i = 0; i < v::kShelfBalls; ++i) {
-    GameObject& ball = Node(w, "Ball" + std::to_string(i), &shelfObject,
-                            {0, 3.4f, -2.0f + static_cast<float>(i)}, {}, glm::vec3(0.8f));
+    GameObject& ball = Node(w, "Ball" + std::to_string(i), &shelfObject, {0, 3.4f, -2.0f + static_cast<float>(i)}, {},
+                            glm::vec3(0.8f));
     auto& look = ball.AddComponent<engine::MeshRenderer>();
     look.mesh = "Sphere";
     look.material = engine::Material{"Ball", ballColours[i]};
@@ -351,8 +353,8 @@ GameObject& BuildZone(World& w, const std::string& name, glm::vec3 at, const std
   auto& bar = Picture(w, "Image", canvas, kCentre, {0, 0}, {360, 40}, "FillBar", {0.3f, 0.85f, 0.4f, 1});
   bar.fillAmount = 0;
   Label(w, "TextMP", canvas, kBottom, {0, 0}, {400, 70}, "", 72);
-  GameObject& notEnough = Label(w, "NotEnough", canvas, kBottom, {0, -70}, {400, 60}, "NOT ENOUGH MONEY", 40)
-                              .GetGameObject();
+  GameObject& notEnough =
+      Label(w, "NotEnough", canvas, kBottom, {0, -70}, {400, 60}, "NOT ENOUGH MONEY", 40).GetGameObject();
   notEnough.GetComponent<engine::Text>()->color = {1.0f, 0.3f, 0.25f, 1};
   notEnough.SetActive(false);
 

@@ -57,9 +57,8 @@ void GameFlowEvent::Subscribe(T& subscriber, void (T::*operation)()) {
   using Operation = void (T::*)();
   EntryList next = LiveEntries();
   engine::Ref<T> self(subscriber);
-  next.push_back(Entry{engine::Ref<engine::Component>(subscriber),
-                       [self, operation] { ((*self).*operation)(); }, &typeid(Operation),
-                       std::make_shared<const Operation>(operation)});
+  next.push_back(Entry{engine::Ref<engine::Component>(subscriber), [self, operation] { ((*self).*operation)(); },
+                       &typeid(Operation), std::make_shared<const Operation>(operation)});
   Replace(std::move(next));
 }
 

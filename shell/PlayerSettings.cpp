@@ -38,7 +38,8 @@ void PlayerSettings::SetVibrationOn(engine::World& world, bool on) {
 
 void PlayerSettings::SetVolume(engine::World& world, float volume) {
   // Steps of a fifth land on exact tenths, so 0.8 - 0.2 - 0.2 ... reaches 0 and not -1e-8.
-  const float rounded = std::round(std::clamp(std::isfinite(volume) ? volume : kDefaultVolume, 0.0f, 1.0f) * 100.0f) / 100.0f;
+  const float rounded =
+      std::round(std::clamp(std::isfinite(volume) ? volume : kDefaultVolume, 0.0f, 1.0f) * 100.0f) / 100.0f;
   world.prefs().SetFloat(kVolumeKey, rounded);
   Apply(world);
   Flush(world);

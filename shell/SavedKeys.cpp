@@ -119,24 +119,30 @@ std::string Show(const PrefValue& v) {
   char text[64];
   const double d = v.floatValue;
   // Whole amounts in full (1000000000, not 1e+09), others with every digit a float has.
-  if (std::fabs(d) < 1e15 && d == std::floor(d)) std::snprintf(text, sizeof text, "%.0f", d);
-  else std::snprintf(text, sizeof text, "%.9g", d);
+  if (std::fabs(d) < 1e15 && d == std::floor(d))
+    std::snprintf(text, sizeof text, "%.0f", d);
+  else
+    std::snprintf(text, sizeof text, "%.9g", d);
   return text;
 }
 
 std::string ShowRange(const Rule& r) {
   PrefValue lo{r.type, static_cast<std::int32_t>(r.min), static_cast<float>(r.min)};
   PrefValue hi{r.type, static_cast<std::int32_t>(r.max), static_cast<float>(r.max)};
-  if (r.type == PrefType::Int) lo.floatValue = hi.floatValue = 0;
-  else lo.intValue = hi.intValue = 0;
+  if (r.type == PrefType::Int)
+    lo.floatValue = hi.floatValue = 0;
+  else
+    lo.intValue = hi.intValue = 0;
   return Show(lo) + ".." + Show(hi) + (r.type == PrefType::Int ? " (whole number)" : "");
 }
 
 PrefValue Make(PrefType type, double v) {
   PrefValue out;
   out.type = type;
-  if (type == PrefType::Int) out.intValue = static_cast<std::int32_t>(v);
-  else out.floatValue = static_cast<float>(v);
+  if (type == PrefType::Int)
+    out.intValue = static_cast<std::int32_t>(v);
+  else
+    out.floatValue = static_cast<float>(v);
   return out;
 }
 
@@ -172,11 +178,15 @@ std::vector<std::string> CheckStoredValues(engine::Prefs& prefs) {
       hi = w == 0 ? 1 : 2 * w + 1;
     }
     std::optional<PrefValue> fixed;
-    if (!typeMatches) fixed = Make(rule->type, std::clamp(rule->fallback, lo, hi));
-    else fixed = Fix(*rule, stored, lo, hi);
+    if (!typeMatches)
+      fixed = Make(rule->type, std::clamp(rule->fallback, lo, hi));
+    else
+      fixed = Fix(*rule, stored, lo, hi);
     if (!fixed) continue;
-    if (fixed->type == PrefType::Int) prefs.SetInt(key, fixed->intValue);
-    else prefs.SetFloat(key, fixed->floatValue);
+    if (fixed->type == PrefType::Int)
+      prefs.SetInt(key, fixed->intValue);
+    else
+      prefs.SetFloat(key, fixed->floatValue);
     Rule shown = *rule;
     shown.min = lo;
     shown.max = hi;

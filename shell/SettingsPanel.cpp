@@ -55,7 +55,8 @@ void SettingsPanel::ToggleVibration() {
 
 void SettingsPanel::ChangeVolume(int steps) {
   engine::World& world = GetWorld();
-  PlayerSettings::SetVolume(world, PlayerSettings::Volume(world.prefs()) + static_cast<float>(steps) * PlayerSettings::kVolumeStep);
+  PlayerSettings::SetVolume(
+      world, PlayerSettings::Volume(world.prefs()) + static_cast<float>(steps) * PlayerSettings::kVolumeStep);
   Refresh();
   SoundManager::Play(SoundType::Button);
 }

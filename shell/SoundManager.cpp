@@ -39,8 +39,8 @@ SoundClip Coin() {
 
 // A soft cardboard thump: a falling low sine and a burst of dull noise.
 SoundClip BoxDrop() {
-  return Render(0.2, {{Wave::Sine, 150, 55, 0, 0.18f, 0.002f, 1.0f},
-                      {Wave::Noise, 0, 0, 0, 0.09f, 0.001f, 0.5f, 0.06f, 17}});
+  return Render(
+      0.2, {{Wave::Sine, 150, 55, 0, 0.18f, 0.002f, 1.0f}, {Wave::Noise, 0, 0, 0, 0.09f, 0.001f, 0.5f, 0.06f, 17}});
 }
 
 // A rising three-note chime.
@@ -86,8 +86,8 @@ SoundClip Door() {
 
 // A short tick.
 SoundClip Button() {
-  return Render(0.07, {{Wave::Sine, 1300, 800, 0, 0.05f, 0.001f, 1.0f},
-                       {Wave::Noise, 0, 0, 0, 0.012f, 0.0005f, 0.3f, 0.5f, 3}});
+  return Render(
+      0.07, {{Wave::Sine, 1300, 800, 0, 0.05f, 0.001f, 1.0f}, {Wave::Noise, 0, 0, 0, 0.012f, 0.0005f, 0.3f, 0.5f, 3}});
 }
 
 // Two low buzzes: no.

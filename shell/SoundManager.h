@@ -8,14 +8,14 @@
 #include "platform/Engine.h"
 
 enum class SoundType : int {
-  Coin = 0,        // money credited to the wallet
-  BoxDrop = 1,     // a box lands: loaded onto a motor, handed to a delivery point, a platform joins
-  Purchase = 2,    // something bought
-  Merge = 3,       // three motors become one
-  NewPath = 4,     // the next road opens
-  Boost = 5,       // a whoosh: the speed boost, a platform thrown off
-  Door = 6,        // the depot door, a runner door passed
-  Button = 7,      // an overlay button pressed
+  Coin = 0,            // money credited to the wallet
+  BoxDrop = 1,         // a box lands: loaded onto a motor, handed to a delivery point, a platform joins
+  Purchase = 2,        // something bought
+  Merge = 3,           // three motors become one
+  NewPath = 4,         // the next road opens
+  Boost = 5,           // a whoosh: the speed boost, a platform thrown off
+  Door = 6,            // the depot door, a runner door passed
+  Button = 7,          // an overlay button pressed
   NotEnoughMoney = 8,  // a purchase refused, something lost
 };
 

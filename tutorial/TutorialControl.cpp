@@ -58,9 +58,7 @@ void TutorialControl::Update() {
 void TutorialControl::Tutorial() {
   int& step = gman->tutCount;
   switch (step) {
-    case 0:
-      GetGameObject().Child(kSpeedHint).SetActive(true);
-      break;
+    case 0: GetGameObject().Child(kSpeedHint).SetActive(true); break;
     case 2:
       upgradeBase->upgrade1GameObject->Child(kAddHint).SetActive(false);
       step = 3;

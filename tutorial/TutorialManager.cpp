@@ -19,8 +19,8 @@ engine::Routine TutorialManager::OpenTutorialByName(std::string name, float time
     }
   // An unknown name opens nothing and ends the routine before its final close.
   if (!overlay)
-    throw engine::SceneContentError("TutorialManager \"" + GetGameObject().name + "\" has no overlay child \"" +
-                                    name + "\"; add it or use a name from TutorialTypes");
+    throw engine::SceneContentError("TutorialManager \"" + GetGameObject().name + "\" has no overlay child \"" + name +
+                                    "\"; add it or use a name from TutorialTypes");
   tutorial = *overlay;
   overlay->SetActive(true);
   co_await engine::Wait(time);

@@ -44,8 +44,7 @@ void JoystickControl::Update() {
 
   // Turning and animation go by last frame's flag, so they trail the stick by one frame.
   if (!isRelase) {
-    const glm::quat target =
-        engine::math::LookRotation(glm::vec3(joystick->Horizontal(), 0.0f, joystick->Vertical()));
+    const glm::quat target = engine::math::LookRotation(glm::vec3(joystick->Horizontal(), 0.0f, joystick->Vertical()));
     t.SetRotation(engine::math::RotateTowards(t.GetRotation(), target, rotSpeed * dt));
   }
   if (isRelase) {

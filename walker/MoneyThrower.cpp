@@ -24,8 +24,8 @@ void MoneyThrower::ThrowOne(glm::vec3 from) {
       world.Instantiate(*money, from, engine::math::Euler(glm::vec3(0.0f, yaw, 0.0f)), nullptr);
   const float across = random.Range(-kSpreadX, kSpreadX);
   const float ahead = random.Range(kNearZ, kFarZ);
-  engine::Tweens::Jump(pickup.GetTransform(), glm::vec3(from.x + across, kLandingHeight, from.z - ahead), kJumpPower,
-                       1, kFlightSeconds);
+  engine::Tweens::Jump(pickup.GetTransform(), glm::vec3(from.x + across, kLandingHeight, from.z - ahead), kJumpPower, 1,
+                       kFlightSeconds);
 }
 
 void MoneyThrower::Dump(nlohmann::json& out) const {

@@ -88,9 +88,8 @@ void OpenAlAudio::Report(const std::string& why, std::ostream* log) {
 void OpenAlAudio::Load(const std::string& name, const SoundClip& clip) {
   if (!Available() || clip.samples.empty() || clip.sampleRate <= 0) return;
   std::vector<std::int16_t> pcm(clip.samples.size());
-  std::transform(clip.samples.begin(), clip.samples.end(), pcm.begin(), [](float s) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-  });
+  std::transform(clip.samples.begin(), clip.samples.end(), pcm.begin(),
+                 [](float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
   auto it = buffers.find(name);
   if (it == buffers.end()) {
     ALuint buffer = 0;

@@ -60,8 +60,8 @@ class OpenAlAudio final : public AudioBackend {
   std::string loopName;
   bool suspended = false;
   std::vector<unsigned> pausedSources;  // held while suspended, without the device pause
-  void* pauseDevice = nullptr;   // alcDevicePauseSOFT, when the device has ALC_SOFT_pause_device
-  void* resumeDevice = nullptr;  // alcDeviceResumeSOFT
+  void* pauseDevice = nullptr;          // alcDevicePauseSOFT, when the device has ALC_SOFT_pause_device
+  void* resumeDevice = nullptr;         // alcDeviceResumeSOFT
 };
 
 }  // namespace engine

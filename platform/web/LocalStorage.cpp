@@ -11,6 +11,8 @@
 namespace {
 
 // The value as a malloc'd UTF-8 string, or 0 when there is none.
+// JavaScript inside: the C++ formatter would break it.
+// clang-format off
 EM_JS(char*, courier_storage_read, (const char* key), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
@@ -23,8 +25,11 @@ EM_JS(char*, courier_storage_read, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 // 0 when written, else a malloc'd message saying why not.
+// JavaScript inside: the C++ formatter would break it.
+// clang-format off
 EM_JS(char*, courier_storage_write, (const char* key, const char* value), {
   try {
     window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -37,6 +42,7 @@ EM_JS(char*, courier_storage_write, (const char* key, const char* value), {
     return out;
   }
 });
+// clang-format on
 
 struct FreeChars {
   void operator()(char* p) const { std::free(p); }

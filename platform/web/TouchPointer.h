@@ -17,7 +17,7 @@ class Input;
 class TouchPointer {
  public:
   struct Touch {
-    long id = 0;           // the browser's identifier of the finger
+    long id = 0;  // the browser's identifier of the finger
     glm::vec2 position{0.0f};
   };
 

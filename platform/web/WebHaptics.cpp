@@ -16,15 +16,15 @@ const std::vector<int>& WebHaptics::Pattern(HapticPreset preset) {
   // length and rhythm: ticks for selection and light impacts, a double beat for success, three
   // for failure.
   static const std::array<std::vector<int>, 9> patterns{{
-      {8},                // Selection
-      {20, 60, 40},       // Success
-      {30, 80, 30},       // Warning
+      {8},                   // Selection
+      {20, 60, 40},          // Success
+      {30, 80, 30},          // Warning
       {40, 60, 40, 60, 40},  // Failure
-      {12},               // LightImpact
-      {25},               // MediumImpact
-      {45},               // HeavyImpact
-      {18},               // RigidImpact
-      {10, 20, 10},       // SoftImpact
+      {12},                  // LightImpact
+      {25},                  // MediumImpact
+      {45},                  // HeavyImpact
+      {18},                  // RigidImpact
+      {10, 20, 10},          // SoftImpact
   }};
   const int index = static_cast<int>(preset);
   if (index < 0 || index >= static_cast<int>(patterns.size()))
@@ -37,6 +37,8 @@ void WebHaptics::Play(HapticPreset preset) {
   RecordingHaptics::Play(preset);
 #if defined(__EMSCRIPTEN__)
   // Silently nothing where the page may not vibrate (desktop browsers, iOS, no user gesture yet).
+  // JavaScript inside: the C++ formatter would break it.
+  // clang-format off
   EM_ASM(
       {
         if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
@@ -46,6 +48,7 @@ void WebHaptics::Play(HapticPreset preset) {
         }
       },
       pattern.data(), static_cast<int>(pattern.size()));
+  // clang-format on
 #else
   (void)pattern;
 #endif

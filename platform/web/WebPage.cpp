@@ -98,6 +98,8 @@ WebPage::WebPage(World& w, Prefs& p) : world(w), prefs(p) {
   emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResize);
   emscripten_set_orientationchange_callback(this, EM_FALSE, OnOrientation);
+  // JavaScript inside: the C++ formatter would break it.
+  // clang-format off
   EM_ASM({
     // emscripten's GLFW turns each touch into mouse presses of its own (two per tap, the first at
     // a stale spot, and no drags): touches come through the callbacks above instead.
@@ -120,6 +122,7 @@ WebPage::WebPage(World& w, Prefs& p) : world(w), prefs(p) {
     window.addEventListener('pagehide', function() { _courier_page_hidden(1); });
     window.addEventListener('pageshow', function() { _courier_page_hidden(document.hidden ? 1 : 0); });
   });
+  // clang-format on
   Resize();
 }
 
@@ -136,6 +139,8 @@ void WebPage::Resize() {
   const glm::ivec2 size = BackingSize(css, emscripten_get_device_pixel_ratio());
   // The page's CSS turns env(safe-area-inset-*) into the padding of #safe.
   const auto inset = [](int side) {
+    // JavaScript inside: the C++ formatter would break it.
+    // clang-format off
     return EM_ASM_DOUBLE(
         {
           var safe = document.getElementById('safe');
@@ -145,6 +150,7 @@ void WebPage::Resize() {
           return parseFloat(value) || 0;
         },
         side);
+    // clang-format on
   };
   const float sx = static_cast<float>(size.x / w), sy = static_cast<float>(size.y / h);
   safe = Insets{static_cast<float>(inset(3)) * sx, static_cast<float>(inset(1)) * sx, static_cast<float>(inset(0)) * sy,
@@ -154,6 +160,8 @@ void WebPage::Resize() {
   emscripten_set_canvas_element_size(kCanvas, size.x, size.y);
   // GLFW's framebuffer size is its window's size, told here rather than through glfwSetWindowSize,
   // which asks for fullscreen when the size equals the screen's and leaves fullscreen otherwise.
+  // JavaScript inside: the C++ formatter would break it.
+  // clang-format off
   EM_ASM(
       {
         if (typeof GLFW !== 'undefined' && GLFW.active) {
@@ -162,6 +170,7 @@ void WebPage::Resize() {
         }
       },
       size.x, size.y);
+  // clang-format on
 }
 
 std::string WebPage::Dump() const { return DumpWorld(world, DumpOptions{}).dump(); }
@@ -172,7 +181,8 @@ std::optional<glm::dvec2> WebPage::Locate(const std::string& name) const {
   if (!rect || backing.x <= 0 || backing.y <= 0) return std::nullopt;
   const glm::vec2 p = rect->GetScreenRect().Center();
   // The inverse of GlfwBackend::FramebufferToScreen, then framebuffer pixels to CSS pixels.
-  const float w = static_cast<float>(std::max(world.screen.width, 1)), h = static_cast<float>(std::max(world.screen.height, 1));
+  const float w = static_cast<float>(std::max(world.screen.width, 1)),
+              h = static_cast<float>(std::max(world.screen.height, 1));
   const float fit = std::min(static_cast<float>(backing.x) / w, static_cast<float>(backing.y) / h);
   const glm::vec2 fb = p * fit + glm::vec2((static_cast<float>(backing.x) - w * fit) * 0.5f,
                                            (static_cast<float>(backing.y) - h * fit) * 0.5f);
@@ -187,9 +197,12 @@ void WebPage::Touch(int kind, const std::vector<TouchPointer::Touch>& changed) {
                        static_cast<float>((css.y - t.position.y) / css.y * backing.y)};
     t.position = GlfwBackend::FramebufferToScreen(fb, backing, world);
   }
-  if (kind == kStart) touch.Start(mapped, world.input);
-  else if (kind == kMove) touch.Move(mapped, world.input);
-  else touch.End(mapped, world.input);
+  if (kind == kStart)
+    touch.Start(mapped, world.input);
+  else if (kind == kMove)
+    touch.Move(mapped, world.input);
+  else
+    touch.End(mapped, world.input);
 }
 
 void WebPage::SetHidden(bool nowHidden) {
@@ -224,11 +237,14 @@ void WebPage::Tick(void* self) {
     std::cerr << "courier: the game stopped: " << e.what() << "\n";
   }
   // Frames shown so far and when the first one was, for the page's tests and benchmarks.
+  // JavaScript inside: the C++ formatter would break it.
+  // clang-format off
   EM_ASM(
       {
         Module['framesShown'] = (Module['framesShown'] || 0) + 1;
         if (Module['framesShown'] === 1) Module['firstFrameMs'] = performance.now();
       });
+  // clang-format on
   if (goOn) return;
   emscripten_cancel_main_loop();
   if (page->end) page->end();

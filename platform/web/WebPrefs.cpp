@@ -93,7 +93,8 @@ std::map<std::string, PrefValue> WebPrefs::Decode(const std::string& text) {
   return values;
 }
 
-WebPrefs::WebPrefs(PageStorage& pageStorage, std::string storageKey) : storage(pageStorage), key(std::move(storageKey)) {
+WebPrefs::WebPrefs(PageStorage& pageStorage, std::string storageKey)
+    : storage(pageStorage), key(std::move(storageKey)) {
   const std::optional<std::string> stored = storage.Read(key);
   if (!stored) return;
   try {

@@ -51,8 +51,8 @@ std::vector<char32_t> AtlasCodePoints() {
   std::vector<char32_t> cps;
   for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
   for (char32_t c = 160; c < 384; ++c) cps.push_back(c);
-  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x20BA, 0x2190, 0x2191,
-                     0x2192, 0x2193, 0x2605, 0x2699, 0x2713, 0x2714, 0x2764, 0xFFFD})
+  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x20BA,
+                     0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2699, 0x2713, 0x2714, 0x2764, 0xFFFD})
     cps.push_back(c);
   return cps;
 }
@@ -60,8 +60,8 @@ std::vector<char32_t> AtlasCodePoints() {
 }  // namespace
 
 std::string Font::FindFontFile() {
-  for (const char* candidate : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+  for (const char* candidate :
+       {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
     if (Readable(candidate)) return candidate;
   for (const char* pattern : {"DejaVu Sans:style=Bold", "sans-serif:style=Bold", "sans-serif"}) {
     const std::string found = FcMatch(pattern);
@@ -78,7 +78,8 @@ Font::Font(const std::string& fontPath) : path(fontPath), font(std::make_unique<
   font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   const int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset))
-    throw std::runtime_error("\"" + path + "\" is not a TrueType or OpenType font; use a .ttf such as DejaVuSans-Bold.ttf");
+    throw std::runtime_error("\"" + path +
+                             "\" is not a TrueType or OpenType font; use a .ttf such as DejaVuSans-Bold.ttf");
   Bake();
 }
 
@@ -140,7 +141,8 @@ void Font::Bake() {
     g.size = {static_cast<float>(slot.w), static_cast<float>(slot.h)};
     unbaked[cp] = slot;
   }
-  if (!glyphs.count(kFallback)) throw std::runtime_error("the font \"" + path + "\" has no '?' glyph; use another font");
+  if (!glyphs.count(kFallback))
+    throw std::runtime_error("the font \"" + path + "\" has no '?' glyph; use another font");
 }
 
 void Font::Draw(char32_t codePoint) const {
@@ -173,7 +175,8 @@ const Font::Glyph& Font::GlyphFor(char32_t codePoint) const {
 }
 
 float Font::Kerning(char32_t a, char32_t b) const {
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&font->info, static_cast<int>(a), static_cast<int>(b))) * scale;
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&font->info, static_cast<int>(a), static_cast<int>(b))) *
+         scale;
 }
 
 float Font::LineWidth(std::u32string_view line, float size) const {
@@ -333,8 +336,10 @@ std::u32string Font::DecodeUtf8(std::string_view text) {
     bool ok = i + static_cast<std::size_t>(extra) < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (next & 0x3F);
+      if ((next & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (next & 0x3F);
     }
     if (!ok) {
       out.push_back(kReplacement);

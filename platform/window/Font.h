@@ -20,19 +20,19 @@ class Font {
  public:
   // The atlas holds distances, not coverage, so text stays sharp at any size: 0.5 is the glyph's
   // edge, and the value falls to 0 at kPadding atlas pixels outside it.
-  static constexpr float kBakeSize = 48;       // pixels from descender to ascender in the atlas
-  static constexpr int kPadding = 6;           // atlas pixels of distance around each glyph
+  static constexpr float kBakeSize = 48;  // pixels from descender to ascender in the atlas
+  static constexpr int kPadding = 6;      // atlas pixels of distance around each glyph
 
   struct Glyph {
-    glm::vec2 uv0{0.0f}, uv1{0.0f};            // atlas corners (top-left, bottom-right)
-    glm::vec2 offset{0.0f};                    // top-left of the bitmap from the pen, y down, bake pixels
-    glm::vec2 size{0.0f};                      // bitmap size in bake pixels (0 for blanks)
-    float advance = 0;                         // bake pixels
+    glm::vec2 uv0{0.0f}, uv1{0.0f};  // atlas corners (top-left, bottom-right)
+    glm::vec2 offset{0.0f};          // top-left of the bitmap from the pen, y down, bake pixels
+    glm::vec2 size{0.0f};            // bitmap size in bake pixels (0 for blanks)
+    float advance = 0;               // bake pixels
   };
   // One glyph placed on the screen: pixels, y up.
   struct Quad {
-    glm::vec2 min{0.0f}, max{0.0f};            // lower-left and upper-right corners
-    glm::vec2 uvMin{0.0f}, uvMax{0.0f};        // atlas coordinates at those corners
+    glm::vec2 min{0.0f}, max{0.0f};      // lower-left and upper-right corners
+    glm::vec2 uvMin{0.0f}, uvMax{0.0f};  // atlas coordinates at those corners
   };
 
   // The font file to use: DejaVu Sans Bold or Book from fonts-dejavu-core, else what fc-match

@@ -65,8 +65,8 @@ GlfwBackend::GlfwBackend(const WindowOptions& windowOptions) {
   glfwSetErrorCallback(RememberError);
   lastGlfwError.clear();
   if (!glfwInit())
-    throw std::runtime_error("cannot start GLFW: " + lastGlfwError + " (is a display running? DISPLAY=" +
-                             (Set("DISPLAY") ? std::getenv("DISPLAY") : "") + ")");
+    throw std::runtime_error("cannot start GLFW: " + lastGlfwError +
+                             " (is a display running? DISPLAY=" + (Set("DISPLAY") ? std::getenv("DISPLAY") : "") + ")");
   backendOpen = true;
   const glm::ivec2 size = WindowSizeFor(windowOptions);
   const auto tryCreate = [&](bool gles, int contextApi) {

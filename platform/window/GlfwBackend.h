@@ -18,7 +18,7 @@ struct WindowOptions {
   // (same shape) only when it would not fit on the screen.
   int width = 0, height = 0;
   std::string title = "Courier Fleet";
-  bool visible = true;      // false: an invisible window, just for its context (offscreen rendering)
+  bool visible = true;  // false: an invisible window, just for its context (offscreen rendering)
 };
 
 class GlfwBackend {

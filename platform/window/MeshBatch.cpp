@@ -62,7 +62,8 @@ void MeshBatch::SortByMesh() {
 void MeshBatch::SortFarToNear() {
   std::vector<std::size_t> order(keys.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].distance > keys[b].distance; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a].distance > keys[b].distance; });
   Reorder(std::move(order));
 }
 

@@ -16,8 +16,8 @@ namespace engine {
 
 // The per-instance attributes, laid out as the mesh shader reads them.
 struct MeshInstance {
-  float model[16];   // column-major
-  float normal[9];   // column-major inverse transpose of the model's linear part
+  float model[16];  // column-major
+  float normal[9];  // column-major inverse transpose of the model's linear part
   float color[4];
 };
 

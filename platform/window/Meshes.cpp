@@ -119,7 +119,8 @@ MeshData Meshes::Cylinder(int segments) {
 }
 
 MeshData Meshes::Capsule(int segments, int capRings) {
-  if (segments < 3 || capRings < 1) throw std::invalid_argument("Meshes::Capsule: needs at least 3 segments and 1 cap ring");
+  if (segments < 3 || capRings < 1)
+    throw std::invalid_argument("Meshes::Capsule: needs at least 3 segments and 1 cap ring");
   std::vector<glm::vec4> profile;
   // Top hemisphere around y = 0.5, then the bottom one around y = -0.5; the straight part is the
   // quad band between the two equators.

@@ -21,11 +21,11 @@ struct MeshData {
 
 class Meshes {
  public:
-  static MeshData Box();                                    // 1 x 1 x 1, centred
-  static MeshData Sphere(int segments = 24, int rings = 16);  // diameter 1
-  static MeshData Cylinder(int segments = 24);              // radius 0.5, height 2 (y from -1 to 1)
+  static MeshData Box();                                         // 1 x 1 x 1, centred
+  static MeshData Sphere(int segments = 24, int rings = 16);     // diameter 1
+  static MeshData Cylinder(int segments = 24);                   // radius 0.5, height 2 (y from -1 to 1)
   static MeshData Capsule(int segments = 24, int capRings = 8);  // radius 0.5, height 2 overall
-  static MeshData Plane();                                  // 10 x 10 in x and z, facing +y
+  static MeshData Plane();                                       // 10 x 10 in x and z, facing +y
   // The mesh a MeshRenderer names ("Cube", "Sphere", "Cylinder", "Capsule", "Plane");
   // throws std::invalid_argument for any other name.
   static MeshData ByName(std::string_view name);

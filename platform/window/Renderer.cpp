@@ -28,8 +28,8 @@
 #include "platform/World.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/Meshes.h"
-#include "platform/window/OverlayLook.h"
 #include "platform/window/OffscreenTarget.h"
+#include "platform/window/OverlayLook.h"
 
 namespace engine {
 
@@ -204,8 +204,8 @@ void main() {
 // The scene's rules (RenderSettings::motions) say which Animator states move what.
 using Trigger = ScreenMotion::Trigger;
 using Effect = ScreenMotion::Effect;
-constexpr float kBobHeight = 0.12f;         // world units
-constexpr float kBobPixels = 10.0f;         // overlay pixels on a 1920 pixel high screen
+constexpr float kBobHeight = 0.12f;  // world units
+constexpr float kBobPixels = 10.0f;  // overlay pixels on a 1920 pixel high screen
 constexpr float kBobHz = 2.5f;
 constexpr float kPulseAmount = 0.08f;
 constexpr float kPulseHz = 2.0f;
@@ -217,9 +217,9 @@ constexpr float kTwoPi = 6.2831853f;
 // A sprite is drawn as the shape and colour its scene defined for its name (SpriteStyle); the
 // component's colour tints it.
 struct SpriteLook {
-  int shape;            // Renderer::Shape
+  int shape;  // Renderer::Shape
   Color tint;
-  float roundness;      // corner radius as a share of the shorter side
+  float roundness;  // corner radius as a share of the shorter side
 };
 
 SpriteLook LookOf(const World& world, const std::string& sprite) {
@@ -249,7 +249,8 @@ void CollectActive(GameObject& o, std::vector<GameObject*>& out) {
 
 std::string PathOf(const GameObject& o) {
   std::string path = o.name;
-  for (const Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent()) path = t->GetGameObject().name + "/" + path;
+  for (const Transform* t = o.GetTransform().GetParent(); t; t = t->GetParent())
+    path = t->GetGameObject().name + "/" + path;
   return path;
 }
 
@@ -287,8 +288,8 @@ Renderer::Renderer(std::string glslVersionLine, const std::string& fontPath)
     GLuint location;
     GLint size;
     std::size_t offset;
-  } attributes[] = {{0, 3, offsetof(UiVertex, x)},    {1, 2, offsetof(UiVertex, u)},     {2, 2, offsetof(UiVertex, lx)},
-                    {3, 4, offsetof(UiVertex, r)},    {4, 4, offsetof(UiVertex, kind)}, {5, 4, offsetof(UiVertex, clipX)}};
+  } attributes[] = {{0, 3, offsetof(UiVertex, x)}, {1, 2, offsetof(UiVertex, u)},    {2, 2, offsetof(UiVertex, lx)},
+                    {3, 4, offsetof(UiVertex, r)}, {4, 4, offsetof(UiVertex, kind)}, {5, 4, offsetof(UiVertex, clipX)}};
   for (const auto& a : attributes) {
     gl.EnableVertexAttribArray(a.location);
     gl.VertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
@@ -605,7 +606,8 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
     batch.Add(it->second.index, model, material.color, glm::distance(glm::vec3(model[3]), eye));
   };
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
-  for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
+  for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>())
+    add(r->mesh, r->material, r->GetGameObject());
   // Opaque meshes in runs of one mesh each (the order does not matter with the depth test);
   // blended ones far to near, so runs form only where neighbours in that order share a mesh.
   opaque.SortByMesh();
@@ -646,13 +648,17 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
       const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
       const std::size_t base = run.first * sizeof(MeshInstance);
       for (GLuint i = 0; i < 4; ++i)
-        gl.VertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + i * 4 * sizeof(float)));
+        gl.VertexAttribPointer(
+            2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + i * 4 * sizeof(float)));
       for (GLuint i = 0; i < 3; ++i)
-        gl.VertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + i * 3 * sizeof(float)));
-      gl.VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
-      gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+        gl.VertexAttribPointer(
+            6 + i, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + i * 3 * sizeof(float)));
+      gl.VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+      gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                               static_cast<GLsizei>(run.count));
       stats.meshes += static_cast<int>(run.count);
       ++stats.drawCalls;
     }
@@ -729,7 +735,8 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
     if (const RectTransform* rt = root.GetGameObject().GetComponent<RectTransform>()) {
       const glm::vec4 clip = viewProjection * glm::vec4(root.GetPosition(), 1.0f);
       if (clip.w > 0) {
-        const glm::vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height)};
+        const glm::vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * width,
+                           (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height)};
         const float perPixel = camera->orthographic ? unitsPerPixel : unitsPerPixel * depth;
         const glm::vec2 half = rt->GetSize() * std::fabs(root.GetLossyScale().y) / perPixel * 0.5f;
         glm::vec2 move(0.0f);
@@ -765,12 +772,14 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
     const float perPixelHere = camera->orthographic ? unitsPerPixel : unitsPerPixel * item.depth;
     const float maxWorldHeight = settings.maxWorldLabelScreenShare * static_cast<float>(height) * perPixelHere;
     if (fontSize * s > maxWorldHeight && fontSize > 0) s = maxWorldHeight / fontSize;
-    const glm::mat4 toWorld(glm::vec4(right * s, 0), glm::vec4(up * s, 0), glm::vec4(forward * s, 0), glm::vec4(origin, 1));
+    const glm::mat4 toWorld(glm::vec4(right * s, 0), glm::vec4(up * s, 0), glm::vec4(forward * s, 0),
+                            glm::vec4(origin, 1));
     if (const Image* img = o.GetComponent<Image>(); img && img->IsEnabled()) {
       const SpriteLook look = LookOf(world, img->sprite);
       Color c = look.tint * img->color;
       c.w *= alpha;
-      const glm::vec2 lc[4] = {{local.x, local.y}, {local.XMax(), local.y}, {local.XMax(), local.YMax()}, {local.x, local.YMax()}};
+      const glm::vec2 lc[4] = {
+          {local.x, local.y}, {local.XMax(), local.y}, {local.XMax(), local.YMax()}, {local.x, local.YMax()}};
       glm::vec3 corners[4];
       glm::vec2 centred[4];
       for (int i = 0; i < 4; ++i) {
@@ -888,8 +897,8 @@ void Renderer::PushQuad(const glm::vec3 corners[4], const glm::vec2 local[4], co
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
   for (int i : kOrder) {
     const Color& c = (bottomColor && i < 2) ? *bottomColor : color;
-    ui.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i].x, uv[i].y, local[i].x, local[i].y, c.x, c.y, c.z, c.w,
-                  static_cast<float>(shape), half.x, half.y, radius, clipX, border, outline, 0});
+    ui.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i].x, uv[i].y, local[i].x, local[i].y, c.x, c.y, c.z,
+                  c.w, static_cast<float>(shape), half.x, half.y, radius, clipX, border, outline, 0});
   }
 }
 
@@ -903,12 +912,14 @@ void Renderer::PushRect(Rect r, const Color& color, Shape shape, float radius, f
   PushQuad(corners, local, uv, color, shape, h, radius, clipX, border, 0, bottomColor);
 }
 
-void Renderer::PushText(const std::vector<Font::Quad>& quads, const Color& color, float outline, const glm::mat4* toWorld) {
+void Renderer::PushText(const std::vector<Font::Quad>& quads, const Color& color, float outline,
+                        const glm::mat4* toWorld) {
   for (const Font::Quad& q : quads) {
     glm::vec3 corners[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0}, {q.min.x, q.max.y, 0}};
     if (toWorld)
       for (glm::vec3& p : corners) p = glm::vec3(*toWorld * glm::vec4(p, 1.0f));
-    const glm::vec2 uv[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+    const glm::vec2 uv[4] = {
+        {q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
     const glm::vec2 local[4] = {};
     PushQuad(corners, local, uv, color, kGlyph, {1, 1}, 0, 1e30f, 0, outline);
   }
@@ -933,8 +944,10 @@ void Renderer::FlushUi(const glm::mat4& matrix, bool depthTest) {
                   font.Atlas().data());
     uploadedAtlasVersion = font.AtlasVersion();
   }
-  if (depthTest) gl.Enable(GL_DEPTH_TEST);
-  else gl.Disable(GL_DEPTH_TEST);
+  if (depthTest)
+    gl.Enable(GL_DEPTH_TEST);
+  else
+    gl.Disable(GL_DEPTH_TEST);
   gl.DepthMask(GL_FALSE);
   gl.Disable(GL_CULL_FACE);
   gl.Enable(GL_BLEND);

@@ -34,7 +34,7 @@ struct RendererSettings {
   // and the horizon fades into the fog colour.
   float fogStart = 1.15f;
   float fogEnd = 3.5f;
-  int maxPointLights = 8;       // the nearest point and spot lights to the camera's focus
+  int maxPointLights = 8;  // the nearest point and spot lights to the camera's focus
   int maxDirectionalLights = 4;
   // With the main light (the first enabled directional light) at intensity 0, ambient light and
   // sky keep this share of their brightness.
@@ -77,7 +77,7 @@ class Renderer {
   // What the last frame drew, for tools and tests.
   struct Stats {
     int meshes = 0, sprites = 0, worldLabels = 0, overlayItems = 0, pointLights = 0, directionalLights = 0;
-    int drawCalls = 0;  // glDrawArrays/glDrawElements calls, every pass together
+    int drawCalls = 0;                    // glDrawArrays/glDrawElements calls, every pass together
     int sceneWidth = 0, sceneHeight = 0;  // pixels the 3D scene was drawn at
     float mainLightIntensity = 1;
   };
@@ -90,16 +90,26 @@ class Renderer {
     int index = 0;  // in meshList, the number MeshBatch groups by
   };
   struct UiVertex {
-    float x, y, z;          // position (overlay pixels, or world units)
-    float u, v;             // atlas coordinates (glyphs)
-    float lx, ly;           // position in the shape's own frame, from its centre
-    float r, g, b, a;       // colour
+    float x, y, z;               // position (overlay pixels, or world units)
+    float u, v;                  // atlas coordinates (glyphs)
+    float lx, ly;                // position in the shape's own frame, from its centre
+    float r, g, b, a;            // colour
     float kind, hx, hy, radius;  // shape kind, half size and corner radius in the shape's units
     float clipX, border, outline, unused;
   };
   // Must match the kinds the overlay fragment shader knows.
-  enum Shape { kSolid = 0, kRounded = 1, kEllipse = 2, kGlyph = 3, kBlob = 4, kFadeUp = 5, kVignette = 6,
-               kHand = 7, kShadeUp = 8, kShadeDown = 9 };
+  enum Shape {
+    kSolid = 0,
+    kRounded = 1,
+    kEllipse = 2,
+    kGlyph = 3,
+    kBlob = 4,
+    kFadeUp = 5,
+    kVignette = 6,
+    kHand = 7,
+    kShadeUp = 8,
+    kShadeDown = 9
+  };
   // A transient visible motion from an Animator: p -> scale * (p - pivot) + pivot + offset.
   struct Motion {
     float scale = 1;
@@ -155,10 +165,10 @@ class Renderer {
   int sceneTargetW = 0, sceneTargetH = 0;
   MeshBatch opaque, blended;  // this frame's mesh instances, kept to reuse their memory
   std::vector<UiVertex> ui;
-  std::unordered_map<std::uint64_t, Motion> motions;  // by GameObject address, this frame
+  std::unordered_map<std::uint64_t, Motion> motions;              // by GameObject address, this frame
   std::map<std::pair<ObjectId, std::string>, PulseState> pulses;  // one-shot pulses by Animator and state
-  double now = 0;                                     // game time of the frame being drawn
-  float focusDistance = 20;                           // from the camera to where it looks
+  double now = 0;                                                 // game time of the frame being drawn
+  float focusDistance = 20;                                       // from the camera to where it looks
   Stats stats;
   std::map<std::string, bool> warnedMeshes;
 };

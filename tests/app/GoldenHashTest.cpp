@@ -100,7 +100,8 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_EQ(Pref(last, "whichPath"), 1) << "the second path opened";
          EXPECT_GT(Pref(last, "deliveredBoxes").get<double>(), 500);
          bool night = false;
-         for (const json& d : dumps) night = night || Component(d, "Directional Light", "GeceGunduz").at("isNight").get<bool>();
+         for (const json& d : dumps)
+           night = night || Component(d, "Directional Light", "GeceGunduz").at("isNight").get<bool>();
          EXPECT_TRUE(night) << "no dump of the run is at night";
        }},
       {"walker", [](const std::vector<json>& dumps) { EXPECT_EQ(dumps.back().at("failures"), 0); }},

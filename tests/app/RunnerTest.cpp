@@ -2,8 +2,8 @@
 // the script commands as seen in dumps, determinism (the golden run's hash is kept with every
 // scene's, in GoldenHashTest), and what reaches the store.
 // Each test runs the real process in a temporary folder; scripts live in tests/app/scripts/.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -30,12 +30,8 @@ std::string Script(const char* name) { return std::string(COURIER_SOURCE_DIR) + 
 
 class RunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::MakeTempDir("courier-runner-test");
-  }
-  void TearDown() override {
-    testsupport::RemoveDir(dir);
-  }
+  void SetUp() override { dir = testsupport::MakeTempDir("courier-runner-test"); }
+  void TearDown() override { testsupport::RemoveDir(dir); }
 
   // These tests drive the engine's demo scene; the game's own scene is the runner's default.
   Result Run(std::vector<std::string> args, const std::string& input = "") {
@@ -55,8 +51,8 @@ class RunnerTest : public ::testing::Test {
 TEST_F(RunnerTest, HelpListsTheOptions) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* opt : {"--headless", "--scene", "--prefs", "--memory-prefs", "--seed", "--fps", "--size", "--seconds",
-                          "--script", "--analytics", "--debug-failures", "--list-scenes"})
+  for (const char* opt : {"--headless", "--scene", "--prefs", "--memory-prefs", "--seed", "--fps", "--size",
+                          "--seconds", "--script", "--analytics", "--debug-failures", "--list-scenes"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
   // The default it names is the one a run without --scene starts.
   EXPECT_NE(r.out.find("(default: courier"), std::string::npos) << r.out;
@@ -120,7 +116,12 @@ TEST_F(RunnerTest, CommandsShowInTheDump) {
       {"click presses and releases", "click CountButton\ndump\n", {}, 2, false, 1},
       {"tap at the button's centre clicks it", "tap 540 192\ndump\n", {}, 2, false, 1},
       {"coordinates start at the bottom: the top is empty", "tap 540 1728\ndump\n", {}, 2, false, 0},
-      {"dragging off before release is no click", "press 540 192\nframes 1\nmove 540 900\nrelease\nframes 1\ndump\n", {}, 2, false, 0},
+      {"dragging off before release is no click",
+       "press 540 192\nframes 1\nmove 540 900\nrelease\nframes 1\ndump\n",
+       {},
+       2,
+       false,
+       0},
       {"queued input waits for the next frame", "press 540 192\nrelease\nframes 2\ndump\n", {}, 2, false, 1},
       {"the button moves with the screen size", "tap 360 128\ndump\n", {"--size", "720x1280"}, 2, false, 1},
   };
@@ -154,7 +155,8 @@ TEST_F(RunnerTest, DumpHasTheDocumentedKeys) {
   EXPECT_EQ(d.at("failures").get<int>(), 0);
   const json* tile = FindObject(d.at("objects"), "Tile 0");
   ASSERT_NE(tile, nullptr);
-  for (const char* key : {"name", "tag", "active", "activeInHierarchy", "position", "rotation", "scale", "components", "children"})
+  for (const char* key :
+       {"name", "tag", "active", "activeInHierarchy", "position", "rotation", "scale", "components", "children"})
     EXPECT_TRUE(tile->contains(key)) << key;
   EXPECT_EQ(tile->at("components").at(0).at("type"), "MeshRenderer");
   EXPECT_EQ(tile->at("components").at(0).at("enabled"), true);
@@ -173,7 +175,8 @@ TEST_F(RunnerTest, NewsSinceTheLastDumpAreNotRepeated) {
 }
 
 TEST_F(RunnerTest, SameSeedAndScriptGiveTheSameBytes) {
-  const std::vector<std::string> args = {"--headless", "--memory-prefs", "--seed", "7", "--script", Script("golden.txt")};
+  const std::vector<std::string> args = {"--headless", "--memory-prefs", "--seed",
+                                         "7",          "--script",       Script("golden.txt")};
   const Result a = Run(args), b = Run(args);
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
@@ -202,14 +205,16 @@ TEST_F(RunnerTest, BadScriptLineStopsBeforeAnythingRuns) {
 
   const Result bad = Run({"--headless", "--prefs", prefs, "--script", Script("bad_line.txt")});
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_NE(bad.err.find("courier: " + Script("bad_line.txt") + ":4: unknown command \"wiat\""), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("courier: " + Script("bad_line.txt") + ":4: unknown command \"wiat\""), std::string::npos)
+      << bad.err;
   EXPECT_TRUE(bad.out.empty());
   EXPECT_EQ(ReadFile(prefs), before);
 
   // A command that fails while running is reported the same way and does not flush either.
   const Result missing = Run({"--headless", "--prefs", prefs, "--script", Script("missing_button.txt")});
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_NE(missing.err.find(Script("missing_button.txt") + ":4: click: no object \"Canvas/NoSuchButton\""), std::string::npos)
+  EXPECT_NE(missing.err.find(Script("missing_button.txt") + ":4: click: no object \"Canvas/NoSuchButton\""),
+            std::string::npos)
       << missing.err;
   EXPECT_EQ(ReadFile(prefs), before);
 }

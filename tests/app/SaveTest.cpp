@@ -147,12 +147,13 @@ TEST_F(SaveTest, AFleetPausedInTheFrameAfterItsMotorsAppearIsSavedWithTheirLevel
 // --- stored values out of range ----------------------------------------------------------------
 
 TEST_F(SaveTest, HostileStoredValuesArePutRightOnceAndThePlayGoesOn) {
-  Seed("INSERT INTO prefs VALUES('whichPath', 0, 9, NULL, NULL), ('MotorsCount', 0, 2147483647, NULL, NULL),"
-       "('Motor0', 0, 0, NULL, NULL), ('Button1_Level', 0, 2147483647, NULL, NULL),"
-       "('Button3_Level', 0, 2147483647, NULL, NULL), ('Money', 1, NULL, NULL, 2143289344),"
-       "('Button1_Money', 1, NULL, -100, NULL), ('Button3_Money', 1, NULL, 1e30, NULL),"
-       "('Button4_Money', 1, NULL, NULL, 2139095040), ('realIncomeCounter', 0, 2, NULL, NULL),"
-       "(CAST(X'4D6FEE6579' AS TEXT), 0, 5, NULL, NULL);");
+  Seed(
+      "INSERT INTO prefs VALUES('whichPath', 0, 9, NULL, NULL), ('MotorsCount', 0, 2147483647, NULL, NULL),"
+      "('Motor0', 0, 0, NULL, NULL), ('Button1_Level', 0, 2147483647, NULL, NULL),"
+      "('Button3_Level', 0, 2147483647, NULL, NULL), ('Money', 1, NULL, NULL, 2143289344),"
+      "('Button1_Money', 1, NULL, -100, NULL), ('Button3_Money', 1, NULL, 1e30, NULL),"
+      "('Button4_Money', 1, NULL, NULL, 2139095040), ('realIncomeCounter', 0, 2, NULL, NULL),"
+      "(CAST(X'4D6FEE6579' AS TEXT), 0, 5, NULL, NULL);");
   const ProcessResult first = Play("click FullscreenButton\nwait 30\ntap 540 900\nwait 1\ndump\n");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   for (const char* key : {"whichPath", "MotorsCount", "Button1_Level", "Button3_Level", "Money", "Button1_Money",
@@ -192,10 +193,10 @@ TEST_F(SaveTest, KillsAtRandomMomentsLeaveAConsistentRecentStore) {
     fs::remove(store);
     fs::remove(store + "-journal");
     Seed("INSERT INTO prefs VALUES('Money', 1, NULL, 100000.0, NULL), ('tutControl', 0, 8, NULL, NULL);");
-    const pid_t game =
-        Spawn({"--headless", "--prefs", store, "--autosave", "0.1", "--script", "-"},
-              "click FullscreenButton\nwait 1\nclick Upgrade1\nwait 1\nclick Upgrade1\nwait 1\nclick Upgrade1\nwait 100000\n",
-              "kill");
+    const pid_t game = Spawn(
+        {"--headless", "--prefs", store, "--autosave", "0.1", "--script", "-"},
+        "click FullscreenButton\nwait 1\nclick Upgrade1\nwait 1\nclick Upgrade1\nwait 1\nclick Upgrade1\nwait 100000\n",
+        "kill");
     ASSERT_TRUE(WaitForKey("MotorsCount")) << Err("kill");
     const auto started = std::chrono::steady_clock::now();
     const int at = moment(random);
@@ -236,8 +237,8 @@ TEST_F(SaveTest, QuitSignalsSaveAndExitZero) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     fs::remove(store);
-    const pid_t game = Spawn({"--headless", "--scene", "demo", "--prefs", store, "--autosave", "0.1", "--seconds", "1000000"}, "",
-                           "signal");
+    const pid_t game = Spawn(
+        {"--headless", "--scene", "demo", "--prefs", store, "--autosave", "0.1", "--seconds", "1000000"}, "", "signal");
     ASSERT_TRUE(WaitForKey("demoRuns")) << Err("signal");
     kill(game, signal);
     EXPECT_EQ(Wait(game), 0) << Err("signal");
@@ -269,8 +270,8 @@ TEST_F(SaveTest, AClosedStandardOutputDoesNotSkipTheSave) {
 // --- one game per store ------------------------------------------------------------------------
 
 TEST_F(SaveTest, ASecondGameOnAStoreInUseExitsOneAndSaysSo) {
-  const pid_t first = Spawn({"--headless", "--scene", "demo", "--prefs", store, "--autosave", "0.1", "--seconds", "1000000"}, "",
-                           "first");
+  const pid_t first = Spawn(
+      {"--headless", "--scene", "demo", "--prefs", store, "--autosave", "0.1", "--seconds", "1000000"}, "", "first");
   ASSERT_TRUE(WaitForKey("demoRuns")) << Err("first");
   const double runs = Read("demoRuns");
 
@@ -292,11 +293,12 @@ TEST_F(SaveTest, ASecondGameOnAStoreInUseExitsOneAndSaysSo) {
 // game goes on, says so on the screen and on standard error, and a quit that cannot save exits 1
 // naming what was lost and the fix.
 TEST_F(SaveTest, AFailingSaveIsShownDuringPlayAndAtQuitExitsOne) {
-  Seed("INSERT INTO prefs VALUES('demoRuns', 0, 4, NULL, NULL);"
-       "CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-       "CREATE TRIGGER refuseNew BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  const ProcessResult r =
-      RunCourier(dir, {"--headless", "--scene", "demo", "--prefs", store}, "wait 1\npause\ndump\nresume\nwait 1\nquit\n");
+  Seed(
+      "INSERT INTO prefs VALUES('demoRuns', 0, 4, NULL, NULL);"
+      "CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "CREATE TRIGGER refuseNew BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  const ProcessResult r = RunCourier(dir, {"--headless", "--scene", "demo", "--prefs", store},
+                                     "wait 1\npause\ndump\nresume\nwait 1\nquit\n");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("courier: progress not saved: could not save the preferences store " + store), std::string::npos)
       << r.err;

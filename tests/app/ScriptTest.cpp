@@ -35,9 +35,9 @@ TEST(ScriptTest, GoodLinesBecomeCommands) {
     int line;
   };
   const std::vector<Expect> expected = {
-      {CommandKind::Wait, 3},    {CommandKind::Frames, 4}, {CommandKind::Click, 5},  {CommandKind::Press, 6},
+      {CommandKind::Wait, 3},    {CommandKind::Frames, 4},  {CommandKind::Click, 5}, {CommandKind::Press, 6},
       {CommandKind::Move, 7},    {CommandKind::Release, 8}, {CommandKind::Tap, 9},   {CommandKind::Pause, 10},
-      {CommandKind::Resume, 11}, {CommandKind::Dump, 12},  {CommandKind::Quit, 13}, {CommandKind::Wait, 14},
+      {CommandKind::Resume, 11}, {CommandKind::Dump, 12},   {CommandKind::Quit, 13}, {CommandKind::Wait, 14},
   };
   ASSERT_EQ(s.commands.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -125,11 +125,15 @@ TEST(ScriptTest, DecimalsAreReadExactlyAndStrictly) {
     double value;
   };
   const std::vector<Case> cases = {
-      {"0", true, 0},          {"12", true, 12},         {"0.5", true, 0.5},     {"-3.25", true, -3.25},
-      {"+2", true, 2},         {"-0", true, 0},          {"0.1", true, 0.1},     {"123456789012345", true, 123456789012345.0},
-      {"", false, 0},          {"-", false, 0},          {".5", false, 0},       {"5.", false, 0},
-      {"1e5", false, 0},       {"inf", false, 0},        {"1,5", false, 0},      {"1.2.3", false, 0},
-      {"--1", false, 0},       {"1234567890123456", false, 0},
+      {"0", true, 0},     {"12", true, 12},
+      {"0.5", true, 0.5}, {"-3.25", true, -3.25},
+      {"+2", true, 2},    {"-0", true, 0},
+      {"0.1", true, 0.1}, {"123456789012345", true, 123456789012345.0},
+      {"", false, 0},     {"-", false, 0},
+      {".5", false, 0},   {"5.", false, 0},
+      {"1e5", false, 0},  {"inf", false, 0},
+      {"1,5", false, 0},  {"1.2.3", false, 0},
+      {"--1", false, 0},  {"1234567890123456", false, 0},
   };
   for (const Case& c : cases) {
     double v = -99;

@@ -15,7 +15,9 @@ using namespace couriertest;
 // The component that owns the first GeceControl, as the UI manager does in the game.
 class CycleStarter : public engine::Component {};
 
-float MainLight(const CourierScene& s) { return s.cycle->GetGameObject().GetComponentChecked<engine::Light>().intensity; }
+float MainLight(const CourierScene& s) {
+  return s.cycle->GetGameObject().GetComponentChecked<engine::Light>().intensity;
+}
 
 engine::Transform& LightRef(const Ref<GameObject>& motor, int level) {
   return motor->GetTransform().GetChild(level - 1).FindChecked("LightRef");

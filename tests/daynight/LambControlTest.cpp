@@ -25,9 +25,8 @@ TEST(LambControlTest, StartUpSwitchesOnTheLampsOfThePathsReached) {
     std::vector<bool> on;
   };
   const Case cases[] = {
-      {0, 0, {false, false, false, false}}, {1, 0, {true, false, false, false}},
-      {0, 1, {true, true, false, false}},   {0, 2, {true, true, true, false}},
-      {0, 3, {true, true, true, true}},     {1, 3, {true, true, true, true}},
+      {0, 0, {false, false, false, false}}, {1, 0, {true, false, false, false}}, {0, 1, {true, true, false, false}},
+      {0, 2, {true, true, true, false}},    {0, 3, {true, true, true, true}},    {1, 3, {true, true, true, true}},
   };
   for (const Case& c : cases) {
     CourierScene s;

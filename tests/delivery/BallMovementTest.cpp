@@ -73,8 +73,8 @@ TEST(BallMovementTest, MovingTheFollowedPointUpOrDownNeverMovesTheObjectVertical
 TEST(BallMovementTest, WithoutAMotorTheObjectKeepsItsRotation) {
   FollowScene s;
   GameObject& path = s.world.CreateObject("Path");
-  path.AddComponent<engine::PathCreator>().SetPath(std::vector<glm::vec3>{
-      {0, 0, 0}, {50, 0, 0}, {50, 0, 50}, {0, 0, 50}});
+  path.AddComponent<engine::PathCreator>().SetPath(
+      std::vector<glm::vec3>{{0, 0, 0}, {50, 0, 0}, {50, 0, 50}, {0, 0, 50}});
   GameObject& ball = s.world.CreateObject("Ball");
   const glm::quat turned = engine::math::Euler(glm::vec3(0.0f, 33.0f, 0.0f));
   ball.GetTransform().SetRotation(turned);

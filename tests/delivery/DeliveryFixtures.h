@@ -59,8 +59,7 @@ class FailureLog {
   std::string Ours() const {
     std::string out;
     for (const std::string& m : messages)
-      if (m.find("of MoneyManager") == std::string::npos && m.find("of GManager") == std::string::npos)
-        out += m + "\n";
+      if (m.find("of MoneyManager") == std::string::npos && m.find("of GManager") == std::string::npos) out += m + "\n";
     return out;
   }
 
@@ -217,8 +216,8 @@ struct DeliveryParts {
 
 // A delivery point with 8 queue slots, `packages` hidden ground packages and `spots` landing spots.
 // With queue == false its SiraControl is disabled, so no customers appear and nobody takes packages.
-inline DeliveryParts AddDeliveryPoint(World& w, const std::string& name, int id, glm::vec3 at, int packages,
-                                      int spots, bool queue) {
+inline DeliveryParts AddDeliveryPoint(World& w, const std::string& name, int id, glm::vec3 at, int packages, int spots,
+                                      bool queue) {
   DeliveryParts d;
   d.point = &w.CreateObject(name);
   d.point->GetTransform().SetPosition(at);

@@ -39,8 +39,8 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
 #include "shell/NumberFormat.h"
-#include "tutorial/TutorialControl.h"
 #include "tests/support/CourierFixture.h"
+#include "tutorial/TutorialControl.h"
 
 namespace couriertest {
 
@@ -142,7 +142,9 @@ struct CourierScene {
     g.motorLight = headlight;
     for (int k = 0; k < 4; ++k) {
       GameObject& p = w.CreateObject("Path" + std::to_string(k));
-      w.CreateObject("Road" + std::to_string(k), &p.GetTransform()).AddComponent<engine::PathCreator>().SetPath(Circle());
+      w.CreateObject("Road" + std::to_string(k), &p.GetTransform())
+          .AddComponent<engine::PathCreator>()
+          .SetPath(Circle());
       g._Paths.push_back(Ref<GameObject>(p));
     }
 

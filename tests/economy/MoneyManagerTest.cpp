@@ -29,8 +29,8 @@ TEST(MoneyManagerTest, SavedAmountIsLoadedAndLabelled) {
     float saved;
     const char* label;
   };
-  const Case cases[] = {{0, "0"},        {522.6f, "523"},   {999.4f, "999"}, {999.6f, "1000"},
-                        {1000, "1.0k"},  {1234, "1.2k"},    {15250, "15.3k"}, {-3.5f, "-4"}};
+  const Case cases[] = {{0, "0"},       {522.6f, "523"}, {999.4f, "999"},  {999.6f, "1000"},
+                        {1000, "1.0k"}, {1234, "1.2k"},  {15250, "15.3k"}, {-3.5f, "-4"}};
   for (const Case& c : cases) {
     CourierScene s;
     s.prefs.SetFloat(Key::Money, c.saved);

@@ -63,7 +63,8 @@ TEST(UpgradeSystemManagerTest, ButtonCountShowsTheFirstButtonsAndNeverHidesOne) 
     for (int n = 1; n <= 4; ++n) s.Slot(n).SetActive(false);
     s.panel->upgradeButtonCount = c.count;
     s.panel->SetActiveUpgradeButtons();
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(s.Slot(n).IsActiveSelf(), n <= c.shown) << "count " << c.count << " button " << n;
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_EQ(s.Slot(n).IsActiveSelf(), n <= c.shown) << "count " << c.count << " button " << n;
   }
   CourierScene s;
   s.Build();
@@ -201,7 +202,8 @@ TEST(UpgradeSystemManagerTest, ClickReadsThePriceFromItsLabel) {
     bool buys;
   };
   // The label decides whether the click buys; what is paid is the stored price.
-  for (const Case c : {Case{"$20", true}, Case{"2$0$", true}, Case{"21", false}, Case{"2.5k", false}, Case{"", false}}) {
+  for (const Case c :
+       {Case{"$20", true}, Case{"2$0$", true}, Case{"21", false}, Case{"2.5k", false}, Case{"", false}}) {
     CourierScene s;
     s.prefs.SetFloat(Key::Money, 20);
     s.Build();

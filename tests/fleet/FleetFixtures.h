@@ -35,8 +35,8 @@
 #include "platform/PathFollower.h"
 #include "platform/Prefs.h"
 #include "platform/Text.h"
-#include "tutorial/TutorialControl.h"
 #include "tests/support/CourierFixture.h"
+#include "tutorial/TutorialControl.h"
 
 namespace fleettest {
 
@@ -162,7 +162,9 @@ struct FleetScene {
     motorTemplate = g._MotorsPre;
     for (int k = 0; k < 4; ++k) {
       GameObject& p = w.CreateObject("Path" + std::to_string(k));
-      w.CreateObject("Road" + std::to_string(k), &p.GetTransform()).AddComponent<engine::PathCreator>().SetPath(Circle());
+      w.CreateObject("Road" + std::to_string(k), &p.GetTransform())
+          .AddComponent<engine::PathCreator>()
+          .SetPath(Circle());
       paths.push_back(Ref<GameObject>(p));
     }
     g._Paths = paths;
@@ -228,7 +230,8 @@ struct FleetScene {
       engine::Text& price = w.CreateObject("MoneyAmount", &slot.GetTransform()).AddComponent<engine::Text>();
       price.text = "100";
       prices.push_back(Ref<engine::Text>(price));
-      priceBacks.push_back(Ref<engine::Image>(w.CreateObject("MoneyBg", &slot.GetTransform()).AddComponent<engine::Image>()));
+      priceBacks.push_back(
+          Ref<engine::Image>(w.CreateObject("MoneyBg", &slot.GetTransform()).AddComponent<engine::Image>()));
       slots.push_back(Ref<GameObject>(slot));
     }
     w.CreateObject("MaxMotor", &slots[0]->GetTransform()).AddComponent<engine::Text>();

@@ -457,7 +457,8 @@ TEST(GManagerTest, ARestoredFleetRetestsTheAddMotorButton) {
     s.panel->upgrade1Button->interactable = !c.interactable;
     s.gman->SavedMotors();
     EXPECT_EQ(s.panel->upgrade1Button->interactable, c.interactable) << c.motors << " " << c.money;
-    EXPECT_EQ(s.panel->upgrade1MoneyImage->color.w, c.interactable ? 1.0f : UpgradeSystemBaseManager::kDimmedAlpha) << c.motors;
+    EXPECT_EQ(s.panel->upgrade1MoneyImage->color.w, c.interactable ? 1.0f : UpgradeSystemBaseManager::kDimmedAlpha)
+        << c.motors;
     EXPECT_EQ(s.failures.size(), 0u) << s.Failures();
   }
 }

@@ -52,7 +52,7 @@ TEST(MoneyCounterTest, InitCounterAddsMultiplierTimesOnePointFourTimesTheIncomeL
     const char* label;
   };
   const Case cases[] = {
-      {0.0f, 1, 1.0f, "$1/s"}, {1.4f, 1, 2.0f, "$4/s"}, {2.5f, 3, 1.0f, "$7/s"},
+      {0.0f, 1, 1.0f, "$1/s"}, {1.4f, 1, 2.0f, "$4/s"},     {2.5f, 3, 1.0f, "$7/s"},
       {0.0f, 0, 1.0f, "$0/s"}, {100.0f, 7, 2.0f, "$120/s"},
   };
   for (const Case& c : cases) {

@@ -27,8 +27,8 @@ void PlayOneLevel(AnalyticsSink& sink) {
 }
 
 const std::vector<AnalyticsEvent> oneLevel = {
-    {"MainMenuLoaded", std::nullopt}, {"LevelStarted", 3},          {"LevelFailed", std::nullopt},
-    {"LevelStarted", 3},              {"LevelCompleted", std::nullopt},
+    {"MainMenuLoaded", std::nullopt}, {"LevelStarted", 3}, {"LevelFailed", std::nullopt}, {"LevelStarted", 3},
+    {"LevelCompleted", std::nullopt},
 };
 
 std::vector<json> ReadLines(const std::string& path) {
@@ -39,7 +39,7 @@ std::vector<json> ReadLines(const std::string& path) {
 }
 
 class AnalyticsFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "courier-analytics-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;

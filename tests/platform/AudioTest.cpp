@@ -30,9 +30,14 @@ TEST(AudioTest, IntervalAndVoiceLimitsDecideWhatStarts) {
   };
   const Case cases[] = {
       {"many on one frame play as one", {0.06, 2, 0.2f, 0, 0.3}, {1.0, 1.0, 1.0, 1.0}, {true, false, false, false}},
-      {"the interval counts from the last start", {0.1, 4, 0.2f, 0, 0.05}, {0, 0.05, 0.1, 0.15, 0.3},
+      {"the interval counts from the last start",
+       {0.1, 4, 0.2f, 0, 0.05},
+       {0, 0.05, 0.1, 0.15, 0.3},
        {true, false, true, false, true}},
-      {"a busy voice refuses until it ends", {0, 1, 0.2f, 0, 0.5}, {0, 0.2, 0.49, 0.5, 0.6}, {true, false, false, true, false}},
+      {"a busy voice refuses until it ends",
+       {0, 1, 0.2f, 0, 0.5},
+       {0, 0.2, 0.49, 0.5, 0.6},
+       {true, false, false, true, false}},
       {"two voices overlap, a third waits", {0, 2, 0.2f, 0, 0.5}, {0, 0.1, 0.2, 0.55}, {true, true, false, true}},
   };
   for (const Case& c : cases) {
@@ -103,8 +108,8 @@ TEST(AudioTest, MistakesAreRefusedLoudly) {
   EXPECT_THROW(audio.Play("Coni", 0), std::invalid_argument);
   EXPECT_THROW(audio.Play("Day", 0), std::invalid_argument);  // a loop is not an effect
   EXPECT_THROW(audio.SetAmbience("Coin"), std::invalid_argument);
-  EXPECT_THROW(audio.Define("Bad", {0, 0, 0.2f, 0, 0.1}, Clip), std::invalid_argument);   // no voice
-  EXPECT_THROW(audio.Define("Bad", {0, 1, 1.5f, 0, 0.1}, Clip), std::invalid_argument);   // gain above 1
+  EXPECT_THROW(audio.Define("Bad", {0, 0, 0.2f, 0, 0.1}, Clip), std::invalid_argument);  // no voice
+  EXPECT_THROW(audio.Define("Bad", {0, 1, 1.5f, 0, 0.1}, Clip), std::invalid_argument);  // gain above 1
   EXPECT_THROW(audio.SetMaxVoices(0), std::invalid_argument);
 }
 
@@ -112,7 +117,9 @@ TEST(AudioTest, MistakesAreRefusedLoudly) {
 class SampleBackend : public engine::AudioBackend {
  public:
   bool WantsSamples() const override { return true; }
-  void Load(const std::string& name, const SoundClip& clip) override { loaded.push_back(name + ":" + std::to_string(clip.samples.size())); }
+  void Load(const std::string& name, const SoundClip& clip) override {
+    loaded.push_back(name + ":" + std::to_string(clip.samples.size()));
+  }
   void Play(const std::string&, float pitch, float) override { pitches.push_back(pitch); }
   void SetLoop(const std::string&, float) override {}
   void SetMasterGain(float) override {}
@@ -137,7 +144,10 @@ TEST(AudioTest, ClipsAreMadeOnlyForABackendThatPlaysThemAndMustNotClip) {
   audio.Define("Coin", {0, 1, 0.2f, 0, 0.01}, make);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(device.loaded, std::vector<std::string>{"Coin:441"});
-  EXPECT_THROW(audio.Define("Loud", {0, 1, 0.2f, 0, 0.01}, [] { return SoundClip{44100, {0.5f, 1.2f}}; }),
+  EXPECT_THROW(audio.Define("Loud", {0, 1, 0.2f, 0, 0.01},
+                            [] {
+                              return SoundClip{44100, {0.5f, 1.2f}};
+                            }),
                std::invalid_argument);
 }
 

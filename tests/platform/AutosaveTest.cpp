@@ -52,15 +52,12 @@ TEST(AutosaveTest, FlushesAChangedStoreAtMostOncePerIntervalOfRealTime) {
     int flushesAfter;
   };
   const Step steps[] = {
-      {100.0, false, 0},  // the first tick starts the clock; nothing changed anyway
-      {100.5, true, 0},   // a change, but the store was read only half a second ago
-      {101.9, false, 0},
-      {102.0, false, 1},  // two seconds: the change goes to storage
-      {102.1, true, 1},   // the next change waits for its interval
-      {103.9, true, 1},
-      {104.0, false, 2},
-      {110.0, false, 2},  // nothing pending: nothing to write
-      {110.1, true, 3},   // long quiet: the first change goes at once
+      {100.0, false, 0},                     // the first tick starts the clock; nothing changed anyway
+      {100.5, true, 0},                      // a change, but the store was read only half a second ago
+      {101.9, false, 0}, {102.0, false, 1},  // two seconds: the change goes to storage
+      {102.1, true, 1},                      // the next change waits for its interval
+      {103.9, true, 1},  {104.0, false, 2}, {110.0, false, 2},  // nothing pending: nothing to write
+      {110.1, true, 3},                                         // long quiet: the first change goes at once
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.now);

@@ -72,37 +72,63 @@ TEST(CharacterControllerTest, SolidsStopTheMoveAlongXWhileZSlides) {
     float expectedX;
   };
   const std::vector<Case> cases = {
-      {"wall face at x = 2", [](Scene& s) { AddBox(s.world, "Wall", {2.5f, 1, 0}, {1, 4, 10}); }, 1.5f},
-      {"ball touching x = 2", [](Scene& s) {
+      {"wall face at x = 2",
+       [](Scene& s) {
+         AddBox(s.world, "Wall", {2.5f, 1, 0}, {1, 4, 10});
+       },
+       1.5f},
+      {"ball touching x = 2",
+       [](Scene& s) {
          s.world.CreateObject("Ball").AddComponent<SphereCollider>().radius = 1;
          s.world.Find("Ball")->GetTransform().SetPosition({3, 1, 0});
-       }, 1.5f},
-      {"box turned 45 degrees: its edge at x = 3 - sqrt(0.5)", [](Scene& s) {
+       },
+       1.5f},
+      {"box turned 45 degrees: its edge at x = 3 - sqrt(0.5)",
+       [](Scene& s) {
          BoxCollider& b = AddBox(s.world, "Post", {3, 1, 0}, {1, 4, 1});
          b.GetTransform().SetEulerAngles({0, 45, 0});
-       }, 2.5f - std::sqrt(0.5f)},
+       },
+       2.5f - std::sqrt(0.5f)},
       {"wall thinner than the move's step is not tunnelled through",
-       [](Scene& s) { AddBox(s.world, "Foil", {2.01f, 1, 0}, {0.02f, 4, 10}); }, 1.5f},
-      {"trigger does not block", [](Scene& s) {
+       [](Scene& s) {
+         AddBox(s.world, "Foil", {2.01f, 1, 0}, {0.02f, 4, 10});
+       },
+       1.5f},
+      {"trigger does not block",
+       [](Scene& s) {
          AddBox(s.world, "Zone", {2.5f, 1, 0}, {1, 4, 10}).isTrigger = true;
-       }, 3},
-      {"own child does not block", [](Scene& s) {
+       },
+       3},
+      {"own child does not block",
+       [](Scene& s) {
          AddBox(s.world, "Shield", {2.5f, 1, 0}, {1, 4, 10}, &s.player->GetTransform());
-       }, 3},
-      {"collider on the character itself does not block", [](Scene& s) {
+       },
+       3},
+      {"collider on the character itself does not block",
+       [](Scene& s) {
          s.player->AddComponent<BoxCollider>().size = {10, 10, 10};
-       }, 3},
-      {"disabled collider does not block", [](Scene& s) {
+       },
+       3},
+      {"disabled collider does not block",
+       [](Scene& s) {
          AddBox(s.world, "Wall", {2.5f, 1, 0}, {1, 4, 10}).SetEnabled(false);
-       }, 3},
-      {"collider on an inactive object does not block", [](Scene& s) {
+       },
+       3},
+      {"collider on an inactive object does not block",
+       [](Scene& s) {
          AddBox(s.world, "Wall", {2.5f, 1, 0}, {1, 4, 10}).GetGameObject().SetActive(false);
-       }, 3},
-      {"wall above the character's head does not block", [](Scene& s) {
+       },
+       3},
+      {"wall above the character's head does not block",
+       [](Scene& s) {
          AddBox(s.world, "Beam", {2.5f, 3, 0}, {1, 1, 10});
-       }, 3},
+       },
+       3},
       {"solid the character starts deep inside lets it out",
-       [](Scene& s) { AddBox(s.world, "Rock", {0, 1, 0}, {3, 3, 3}); }, 3},
+       [](Scene& s) {
+         AddBox(s.world, "Rock", {0, 1, 0}, {3, 3, 3});
+       },
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,9 +190,9 @@ TEST(CharacterControllerTest, GroundedCharacterClimbsLowStepsOnly) {
     float expectedX, expectedY;
   };
   const std::vector<Case> cases = {
-      {0.2f, 0.3f, 3, 0.2f},      // low enough: climbs on and goes the whole way
-      {0.5f, 0.3f, 1.5f, 0},      // too high: stopped at its face
-      {0.2f, 0.0f, 1.5f, 0},      // climbing turned off
+      {0.2f, 0.3f, 3, 0.2f},  // low enough: climbs on and goes the whole way
+      {0.5f, 0.3f, 1.5f, 0},  // too high: stopped at its face
+      {0.2f, 0.0f, 1.5f, 0},  // climbing turned off
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << c.stepHeight << ", stepOffset " << c.stepOffset);

@@ -35,12 +35,23 @@ TEST(ComponentListTest, TheOwnEntryStaysWhateverIsErasedOrCleared) {
     std::size_t left;                  // entries listed afterwards
   };
   const std::vector<Case> cases = {
-      {"erase everything", [](ComponentList& l) { l.EraseIf([](const Component&) { return true; }); }, {"a", "b", "c"}, 1},
+      {"erase everything",
+       [](ComponentList& l) { l.EraseIf([](const Component&) { return true; }); },
+       {"a", "b", "c"},
+       1},
       {"erase nothing", [](ComponentList& l) { l.EraseIf([](const Component&) { return false; }); }, {}, 4},
-      {"erase the middle one", [](ComponentList& l) { l.EraseIf([&l](const Component& c) { return &c == l[2]; }); },
-       {"b"}, 3},
+      {"erase the middle one",
+       [](ComponentList& l) { l.EraseIf([&l](const Component& c) { return &c == l[2]; }); },
+       {"b"},
+       3},
       {"clear", [](ComponentList& l) { l.Clear(); }, {"a", "b", "c"}, 1},
-      {"clear twice", [](ComponentList& l) { l.Clear(); l.Clear(); }, {"a", "b", "c"}, 1},
+      {"clear twice",
+       [](ComponentList& l) {
+         l.Clear();
+         l.Clear();
+       },
+       {"a", "b", "c"},
+       1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -98,24 +98,25 @@ TEST(FollowConstraintTest, WhatMovesTheFollowerAndWhatLeavesItAlone) {
       {"active", nullptr, {2, 3, 5}},
       {"inactive constraint", [](World&, GameObject&, FollowConstraint& c) { c.SetActive(false); }, stays},
       {"disabled component", [](World&, GameObject&, FollowConstraint& c) { c.SetEnabled(false); }, stays},
-      {"inactive object", [](World&, GameObject&, FollowConstraint& c) { c.GetGameObject().SetActive(false); },
-       stays},
+      {"inactive object", [](World&, GameObject&, FollowConstraint& c) { c.GetGameObject().SetActive(false); }, stays},
       {"source removed", [](World&, GameObject&, FollowConstraint& c) { c.RemoveSource(0); }, stays},
-      {"leader destroyed", [](World& w, GameObject& leader, FollowConstraint&) { w.DestroyImmediate(leader); },
-       stays},
-      {"zero weight", [](World&, GameObject& leader, FollowConstraint& c) {
+      {"leader destroyed", [](World& w, GameObject& leader, FollowConstraint&) { w.DestroyImmediate(leader); }, stays},
+      {"zero weight",
+       [](World&, GameObject& leader, FollowConstraint& c) {
          c.SetSource(0, {Ref<Transform>(leader.GetTransform()), 0.0f});
-       }, stays},
-      {"x left free", [](World&, GameObject&, FollowConstraint& c) { c.constrainTranslation[0] = false; },
-       {-1, 3, 5}},
-      {"only y constrained", [](World&, GameObject&, FollowConstraint& c) {
-         c.constrainTranslation[0] = c.constrainTranslation[2] = false;
-       }, {-1, 3, -1}},
-      {"a destroyed second source is skipped", [](World& w, GameObject&, FollowConstraint& c) {
+       },
+       stays},
+      {"x left free", [](World&, GameObject&, FollowConstraint& c) { c.constrainTranslation[0] = false; }, {-1, 3, 5}},
+      {"only y constrained",
+       [](World&, GameObject&, FollowConstraint& c) { c.constrainTranslation[0] = c.constrainTranslation[2] = false; },
+       {-1, 3, -1}},
+      {"a destroyed second source is skipped",
+       [](World& w, GameObject&, FollowConstraint& c) {
          GameObject& other = MakeAt(w, "Other", {100, 100, 100});
          c.AddSource({Ref<Transform>(other.GetTransform()), 5.0f});
          w.DestroyImmediate(other);
-       }, {2, 3, 5}},
+       },
+       {2, 3, 5}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -86,15 +86,9 @@ TEST(HandleTest, DelayedDestroyWaitsForItsGameTime) {
     Ref<GameObject> obj(o);
     Ref<Part> part(p);
     switch (tc.what) {
-      case What::Object:
-        w.Destroy(o, 1.0f);
-        break;
-      case What::ObjectByRef:
-        w.Destroy(obj, 1.0f);
-        break;
-      case What::Component:
-        w.Destroy(p, 1.0f);
-        break;
+      case What::Object: w.Destroy(o, 1.0f); break;
+      case What::ObjectByRef: w.Destroy(obj, 1.0f); break;
+      case What::Component: w.Destroy(p, 1.0f); break;
     }
     w.Step(0.5f);
     w.Step(0.49f);  // 0.99 s
@@ -223,18 +217,10 @@ TEST(HandleTest, DestroyImmediateInsideCallbacksIsSafe) {
       wrecked = true;
       World& w = GetWorld();
       switch (victim) {
-        case Victim::Self:
-          w.DestroyImmediate(GetGameObject());
-          break;
-        case Victim::Other:
-          w.DestroyImmediate(*other);
-          break;
-        case Victim::OtherComponent:
-          w.DestroyImmediate(*otherComponent);
-          break;
-        case Victim::Parent:
-          w.DestroyImmediate(GetTransform().GetParent()->GetGameObject());
-          break;
+        case Victim::Self: w.DestroyImmediate(GetGameObject()); break;
+        case Victim::Other: w.DestroyImmediate(*other); break;
+        case Victim::OtherComponent: w.DestroyImmediate(*otherComponent); break;
+        case Victim::Parent: w.DestroyImmediate(GetTransform().GetParent()->GetGameObject()); break;
       }
       updates += 100;  // still running on live memory
     }

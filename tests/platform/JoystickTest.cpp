@@ -57,7 +57,8 @@ struct Scene {
       reader = &w.CreateObject("Reader").AddComponent<Reader>();
       GameObject& canvas = w.CreateObject("Canvas");
       canvas.AddComponent<Canvas>();
-      if (canvasScale != 1) canvas.AddComponent<CanvasScaler>().referenceResolution = glm::vec2(1000, 2000) / canvasScale;
+      if (canvasScale != 1)
+        canvas.AddComponent<CanvasScaler>().referenceResolution = glm::vec2(1000, 2000) / canvasScale;
       GameObject& o = w.CreateObject("Stick", &canvas.GetTransform());
       o.tag = "Joystick";
       stick = &o.AddComponent<Joystick>();
@@ -88,7 +89,8 @@ struct Scene {
   glm::vec2 Axes() const { return {stick->Horizontal(), stick->Vertical()}; }
   // Where the knob's centre is drawn, in pixels from the stick's centre.
   glm::vec2 KnobOffset() const {
-    return knob->GetScreenRect().Center() - stick->GetGameObject().GetComponentChecked<RectTransform>().GetScreenRect().Center();
+    return knob->GetScreenRect().Center() -
+           stick->GetGameObject().GetComponentChecked<RectTransform>().GetScreenRect().Center();
   }
 };
 

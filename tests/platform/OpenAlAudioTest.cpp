@@ -32,7 +32,8 @@ struct Wav {
 
 std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+  for (int i = bytes - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
   return v;
 }
 
@@ -58,7 +59,8 @@ Wav ReadWav(const fs::path& path) {
       for (std::size_t f = 0; f < frames; ++f) {
         float sum = 0;
         for (int c = 0; c < w.channels; ++c) {
-          const auto raw = static_cast<std::int16_t>(Le(b, body + (f * w.channels + static_cast<std::size_t>(c)) * 2, 2));
+          const auto raw =
+              static_cast<std::int16_t>(Le(b, body + (f * w.channels + static_cast<std::size_t>(c)) * 2, 2));
           sum += static_cast<float>(raw) / 32768.0f;
         }
         w.mono.push_back(sum / static_cast<float>(w.channels));
@@ -93,7 +95,8 @@ TEST(OpenAlAudioTest, TheWaveDriverRecordsTheEffectsAtTheirLengthWithoutClipping
   {
     std::ofstream c(conf);
     c << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
-         "[wave]\nfile = " << wav.string() << "\n";
+         "[wave]\nfile = "
+      << wav.string() << "\n";
   }
   // Read by OpenAL Soft when the process first opens a device: set before anything else does.
   ::setenv("ALSOFT_CONF", conf.c_str(), 1);
@@ -135,20 +138,23 @@ TEST(OpenAlAudioTest, TheWaveDriverRecordsTheEffectsAtTheirLengthWithoutClipping
     sumSquares += static_cast<double>(s) * s;
   }
   std::cerr << "wave check: " << w.mono.size() << " frames (" << static_cast<double>(w.mono.size()) / w.sampleRate
-            << " s), peak " << peak << " of full scale, rms " << std::sqrt(sumSquares / static_cast<double>(w.mono.size()))
-            << "\n";
+            << " s), peak " << peak << " of full scale, rms "
+            << std::sqrt(sumSquares / static_cast<double>(w.mono.size())) << "\n";
   EXPECT_LT(peak, 0.99f) << "the mix reached full scale";
   EXPECT_GT(peak, 0.1f) << "hardly anything was heard";
 
   // The first chime: from its start to where it has decayed by 40 dB is most of its clip.
   const auto [start, end] = SoundSpan(w, 0.01f * peak);
   ASSERT_LT(start, end);
-  std::vector<float> firstOnly(w.mono.begin(), w.mono.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                    w.mono.size(), static_cast<std::size_t>((start + purchaseSeconds + 0.2) * w.sampleRate))));
+  std::vector<float> firstOnly(
+      w.mono.begin(),
+      w.mono.begin() + static_cast<std::ptrdiff_t>(std::min(
+                           w.mono.size(), static_cast<std::size_t>((start + purchaseSeconds + 0.2) * w.sampleRate))));
   Wav first = w;
   first.mono = firstOnly;
   const auto [chimeStart, chimeEnd] = SoundSpan(first, 0.002f);
-  std::cerr << "wave check: the chime sounds for " << chimeEnd - chimeStart << " s of its " << purchaseSeconds << " s clip\n";
+  std::cerr << "wave check: the chime sounds for " << chimeEnd - chimeStart << " s of its " << purchaseSeconds
+            << " s clip\n";
   EXPECT_GT(chimeEnd - chimeStart, 0.6 * purchaseSeconds);
   EXPECT_LT(chimeEnd - chimeStart, purchaseSeconds + 0.02);
   // And the whole file holds both moments: longer than the two sounds, not absurdly so.

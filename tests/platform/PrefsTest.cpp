@@ -31,7 +31,7 @@ using engine::PrefValue;
 using engine::SqlitePrefs;
 
 class TempDir : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "courier-prefs-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
@@ -152,8 +152,10 @@ TEST_F(SqlitePrefsTest, ValuesRoundTripExactlyThroughTheFile) {
   {
     SqlitePrefs prefs(path);
     for (const Case& c : cases) {
-      if (c.i) prefs.SetInt(c.key, *c.i);
-      else prefs.SetFloat(c.key, c.f);
+      if (c.i)
+        prefs.SetInt(c.key, *c.i);
+      else
+        prefs.SetFloat(c.key, c.f);
     }
     prefs.SetInt("switched", 5);
     prefs.SetFloat("switched", 5.5f);
@@ -209,8 +211,9 @@ TEST_F(SqlitePrefsTest, AFailedFlushWritesNothingAndKeepsThePendingWrites) {
   const std::string path = File("prefs.sqlite");
   SqlitePrefs prefs(path);
   // "a" sorts before the poisoned key, so it is written first and must be rolled back.
-  RawExec(path, "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'm' "
-                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  RawExec(path,
+          "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'm' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   prefs.SetInt("a", 1);
   prefs.SetInt("m", 2);
   prefs.SetFloat("z", 3.0f);
@@ -264,8 +267,10 @@ TEST_F(SqlitePrefsTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = File(c.name + ".sqlite");
-    if (c.prepareSql.empty()) WriteBytes(path, c.bytes);
-    else RawExec(path, c.prepareSql);
+    if (c.prepareSql.empty())
+      WriteBytes(path, c.bytes);
+    else
+      RawExec(path, c.prepareSql);
     const std::string original = ReadBytes(path);
 
     ::testing::internal::CaptureStderr();
@@ -330,20 +335,24 @@ TEST_F(SqlitePrefsTest, AnUnusableLocationThrowsNamingThePathAndTheFix) {
 // --- default location ----------------------------------------------------------------------------
 
 class EnvGuard {
-public:
+ public:
   explicit EnvGuard(const char* name) : name(name) {
     if (const char* v = std::getenv(name)) saved = v;
   }
   ~EnvGuard() {
-    if (saved) setenv(name, saved->c_str(), 1);
-    else unsetenv(name);
+    if (saved)
+      setenv(name, saved->c_str(), 1);
+    else
+      unsetenv(name);
   }
   void Set(const std::optional<std::string>& value) const {
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
 
-private:
+ private:
   const char* name;
   std::optional<std::string> saved;
 };

@@ -41,9 +41,12 @@ Routine RecordingWith(World* w, Frames* frames, NextWait next, int waits) {
   }
 }
 Routine Recording(World* w, Frames* frames, WaitOf kind, float seconds, int waits) {
-  if (kind == WaitOf::Frame) return RecordingWith(w, frames, [] { return NextFrame(); }, waits);
+  if (kind == WaitOf::Frame)
+    return RecordingWith(
+        w, frames, [] { return NextFrame(); }, waits);
   const float s = kind == WaitOf::Zero ? 0.0f : seconds;
-  return RecordingWith(w, frames, [s] { return Wait(s); }, waits);
+  return RecordingWith(
+      w, frames, [s] { return Wait(s); }, waits);
 }
 
 // Counts its steps forever; the guard tells when its frame is gone.
@@ -237,21 +240,11 @@ TEST(RoutineTest, DestroyingTheOwnerEndsItsRoutinesButDeactivatingDoesNot) {
     h.StartRoutine(Forever(&steps, &gone));
     w.Step(kFrame);
     switch (tc.action) {
-      case Action::DestroyObject:
-        w.Destroy(o);
-        break;
-      case Action::DestroyComponent:
-        w.Destroy(h);
-        break;
-      case Action::DestroyImmediate:
-        w.DestroyImmediate(h);
-        break;
-      case Action::Deactivate:
-        o.SetActive(false);
-        break;
-      case Action::DisableComponent:
-        h.SetEnabled(false);
-        break;
+      case Action::DestroyObject: w.Destroy(o); break;
+      case Action::DestroyComponent: w.Destroy(h); break;
+      case Action::DestroyImmediate: w.DestroyImmediate(h); break;
+      case Action::Deactivate: o.SetActive(false); break;
+      case Action::DisableComponent: h.SetEnabled(false); break;
     }
     w.Step(kFrame);
     w.Step(kFrame);

@@ -27,7 +27,7 @@ TEST(ScreenFitTest, PortraitScreensAreUsedWholeAndLandscapeOnesHoldACentredColum
       {1536, 2048, {0, 0, 1536, 2048, {}}},  // a 3:4 tablet, the widest shape shown whole
       {1280, 720, {370, 0, 540, 720, {}}},   // a desktop window: bars of 370 on both sides
       {2000, 1000, {625, 0, 750, 1000, {}}},
-      {0, 0, {0, 0, 1, 1, {}}},              // a minimised window still gives a screen
+      {0, 0, {0, 0, 1, 1, {}}},  // a minimised window still gives a screen
   };
   for (const auto& c : cases) {
     const ScreenFit f = FitPortrait(c.w, c.h);
@@ -86,8 +86,10 @@ TEST(CanvasScalerTest, TheReferenceLayoutScalesToEveryScreenWithItsElementsAtThe
   const struct {
     int w, h;
     float scale;
-  } screens[] = {{1080, 1920, 1}, {540, 960, 0.5f}, {720, 1280, 2.0f / 3}, {1170, 2532, 1170.0f / 1080},
-                 {1080, 2400, 1}, {1536, 2048, 2048.0f / 1920}, {540, 720, 0.375f}};
+  } screens[] = {{1080, 1920, 1},       {540, 960, 0.5f},
+                 {720, 1280, 2.0f / 3}, {1170, 2532, 1170.0f / 1080},
+                 {1080, 2400, 1},       {1536, 2048, 2048.0f / 1920},
+                 {540, 720, 0.375f}};
   for (const auto& s : screens) {
     Overlay o(s.w, s.h);
     RectTransform& wallet = o.Add("Wallet", {0, 1}, {0, 1}, {0, 1}, {36, -36}, {380, 110});

@@ -219,7 +219,8 @@ TEST_F(StoreSafetyTest, AReadOnlyFolderHoldingAWritableStoreIsFoundAtStart) {
   close(messagePipe[1]);
   std::string message;
   char buffer[512];
-  for (ssize_t n; (n = read(messagePipe[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(messagePipe[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(n));
   close(messagePipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -244,9 +245,10 @@ TEST_F(StoreSafetyTest, BadRowsGetTheirDefaultsByNameAndTheSoundRowsStay) {
   }
   fs::remove(SqlitePrefs::LockPath(path));
   // A value of an unknown type, an integer beyond 32 bits, and a key whose bytes are not UTF-8.
-  ExecSql(path, "UPDATE prefs SET type = 7 WHERE key = 'Button1_Level';"
-             "UPDATE prefs SET ivalue = 99999999999 WHERE key = 'tutControl';"
-             "INSERT INTO prefs VALUES(CAST(X'4D6FEE6579' AS TEXT), 0, 5, NULL, NULL);");
+  ExecSql(path,
+          "UPDATE prefs SET type = 7 WHERE key = 'Button1_Level';"
+          "UPDATE prefs SET ivalue = 99999999999 WHERE key = 'tutControl';"
+          "INSERT INTO prefs VALUES(CAST(X'4D6FEE6579' AS TEXT), 0, 5, NULL, NULL);");
   const std::string original = testsupport::ReadFile(path);
 
   ::testing::internal::CaptureStderr();
@@ -290,9 +292,10 @@ TEST_F(StoreSafetyTest, AFloatChangedInTheReadableColumnTakesEffectAndUnchangedF
     prefs.Save();
   }
   fs::remove(SqlitePrefs::LockPath(path));
-  ExecSql(path, "UPDATE prefs SET fvalue = 5000 WHERE key = 'Money';"
-             "UPDATE prefs SET fvalue = 2.5 WHERE key = 'edited nan';"
-             "UPDATE prefs SET fvalue = 1e300 WHERE key = 'huge';");
+  ExecSql(path,
+          "UPDATE prefs SET fvalue = 5000 WHERE key = 'Money';"
+          "UPDATE prefs SET fvalue = 2.5 WHERE key = 'edited nan';"
+          "UPDATE prefs SET fvalue = 1e300 WHERE key = 'huge';");
   SqlitePrefs prefs(path);
   EXPECT_EQ(prefs.GetFloat("Money"), 5000.0f) << "the hand edit wins";
   EXPECT_EQ(prefs.GetFloat("edited nan"), 2.5f);
@@ -309,7 +312,8 @@ TEST(Utf8Test, WellFormedTextOnly) {
     bool valid;
   };
   const Case cases[] = {
-      {"Money", true},          {"", true},
+      {"Money", true},
+      {"", true},
       {"\xC3\xA9t\xC3\xA9", true},  // été
       {"\xF0\x9F\x9B\xB5", true},   // a scooter, four bytes
       {"Mo\xEEy", false},           // a lead byte without its continuation

@@ -3,8 +3,8 @@
 #include "platform/TriggerSystem.h"
 
 #include <algorithm>
-#include <set>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -121,8 +121,17 @@ TEST(TriggerTest, EnterStayExitSequences) {
        "............."},
       {"passing beside the zone", Shape::Box, 2, true, Shape::Sphere, 0.5f, false, one, none, 1.6f, "............."},
       {"zone scaled by two", Shape::Box, 1, true, Shape::Sphere, 0.5f, false, glm::vec3(2), none, 0, "...ESSSSSSX.."},
-      {"sphere zone, largest scale axis", Shape::Sphere, 0.5f, true, Shape::Sphere, 0.5f, false, {1, 2, 0.5f}, none,
-       0, "...ESSSSSSX.."},
+      {"sphere zone, largest scale axis",
+       Shape::Sphere,
+       0.5f,
+       true,
+       Shape::Sphere,
+       0.5f,
+       false,
+       {1, 2, 0.5f},
+       none,
+       0,
+       "...ESSSSSSX.."},
       {"zone center offset", Shape::Box, 2, true, Shape::Sphere, 0.5f, false, one, {1, 0, 0}, 0, ".....ESSSSSSX"},
   };
   for (const Case& k : cases) {
@@ -188,7 +197,9 @@ TEST(TriggerTest, SideThatLeavesIsDroppedWithoutExitAndEntersAgain) {
        [](GameObject& z, GameObject&, bool leaving) { z.GetComponent<Collider>()->SetEnabled(!leaving); }},
       {"mover object deactivated", [](GameObject&, GameObject& m, bool leaving) { m.SetActive(!leaving); }},
       {"zone's parent deactivated",
-       [](GameObject& z, GameObject&, bool leaving) { z.GetTransform().GetParent()->GetGameObject().SetActive(!leaving); }},
+       [](GameObject& z, GameObject&, bool leaving) {
+         z.GetTransform().GetParent()->GetGameObject().SetActive(!leaving);
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -295,7 +306,9 @@ TEST(TriggerTest, CallbackThatRemovesTheOtherObject) {
 class TouchBox : public BoxCollider {
  public:
   std::vector<Call>* log = nullptr;
-  void OnTriggerEnter(Collider& o) override { log->push_back({'E', GetGameObject().name + "/box", o.GetGameObject().name, &o, -1, -1}); }
+  void OnTriggerEnter(Collider& o) override {
+    log->push_back({'E', GetGameObject().name + "/box", o.GetGameObject().name, &o, -1, -1});
+  }
 };
 
 // On its first Enter, changes the object it is on.
@@ -335,18 +348,27 @@ TEST(TriggerTest, CallbacksThatChangeTheirOwnObject) {
     std::vector<std::string> firstStep, secondStep;  // self:kind:other
   };
   const std::vector<Case> cases = {
-      {"nothing changes: the game's own collider class is called like any component", Mode::None,
-       {"Zone/box:E:Mover", "Zone:E:Mover", "Mover:E:Zone"}, {"Zone:S:Mover", "Mover:S:Zone"}},
-      {"the next component is destroyed at once", Mode::RemoveNext, {"Zone/box:E:Mover", "Mover:E:Zone"},
+      {"nothing changes: the game's own collider class is called like any component",
+       Mode::None,
+       {"Zone/box:E:Mover", "Zone:E:Mover", "Mover:E:Zone"},
+       {"Zone:S:Mover", "Mover:S:Zone"}},
+      {"the next component is destroyed at once",
+       Mode::RemoveNext,
+       {"Zone/box:E:Mover", "Mover:E:Zone"},
        {"Mover:S:Zone"}},
       {"the next component is disabled", Mode::DisableNext, {"Zone/box:E:Mover", "Mover:E:Zone"}, {"Mover:S:Zone"}},
-      {"a component added now hears from the next step on", Mode::AddRecorder,
+      {"a component added now hears from the next step on",
+       Mode::AddRecorder,
        {"Zone/box:E:Mover", "Zone:E:Mover", "Mover:E:Zone"},
        {"Zone:S:Mover", "Zone/added:S:Mover", "Mover:S:Zone"}},
-      {"its own collider is destroyed at once: the rest of the pair is skipped", Mode::RemoveOwnCollider,
-       {"Zone/box:E:Mover"}, {}},
-      {"the other side is destroyed at once: the rest of the pair is skipped", Mode::RemoveOther,
-       {"Zone/box:E:Mover"}, {}},
+      {"its own collider is destroyed at once: the rest of the pair is skipped",
+       Mode::RemoveOwnCollider,
+       {"Zone/box:E:Mover"},
+       {}},
+      {"the other side is destroyed at once: the rest of the pair is skipped",
+       Mode::RemoveOther,
+       {"Zone/box:E:Mover"},
+       {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -451,8 +473,8 @@ TEST(TriggerTest, TurnedBoxOnlyEntersWhenTheVolumesMeet) {
     std::vector<Call> log;
     GameObject& zone = MakeBody(w, log, "Zone", {0, 0, 0}, Shape::Box, 2, true);
     zone.GetTransform().SetEulerAngles({0, 45, 0});
-    GameObject& mover = MakeBody(w, log, "Mover", {1.1f, 0, 1.1f}, moverShape, moverShape == Shape::Box ? 0.4f : 0.2f,
-                                 false);
+    GameObject& mover =
+        MakeBody(w, log, "Mover", {1.1f, 0, 1.1f}, moverShape, moverShape == Shape::Box ? 0.4f : 0.2f, false);
     const Aabb a = zone.GetComponent<Collider>()->WorldBounds();
     const Aabb b = mover.GetComponent<Collider>()->WorldBounds();
     ASSERT_TRUE(Overlaps(a, b));
@@ -565,9 +587,8 @@ TEST(TriggerTest, MovingBoxesTouchExactlyWhereTheirWorldShapeDoes) {
     const glm::quat turned = math::Euler({0, k.rootTurn + 5.0f, 0}), straight = rt.GetRotation();
     // Slide across the edge, turn away and back (the same bits again), slide again.
     const std::vector<std::pair<float, glm::quat>> steps = {
-        {0.0f, straight}, {edge, straight}, {past, straight}, {edge, straight}, {edge, turned},
-        {edge, straight}, {past, straight}, {past, turned},   {edge, straight}, {-3.0f, straight},
-        {past, straight}, {edge, straight}};
+        {0.0f, straight}, {edge, straight}, {past, straight}, {edge, straight},  {edge, turned},   {edge, straight},
+        {past, straight}, {past, turned},   {edge, straight}, {-3.0f, straight}, {past, straight}, {edge, straight}};
     for (std::size_t i = 0; i < steps.size(); ++i) {
       rt.SetPosition({steps[i].first, 0.2f, 0.3f});
       rt.SetRotation(steps[i].second);
@@ -678,7 +699,8 @@ TEST(TriggerTest, ManyCollidersGiveTheSameEventsAsCheckingEveryPair) {
           const auto& a = bodies[static_cast<std::size_t>(i)];
           const auto& b = bodies[static_cast<std::size_t>(j)];
           if (candidate(i) && candidate(j) && (a.collider->isTrigger || b.collider->isTrigger) &&
-              (a.listens || b.listens) && Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
+              (a.listens || b.listens) &&
+              Overlaps(shapes[static_cast<std::size_t>(i)], shapes[static_cast<std::size_t>(j)]))
             now.insert({i, j});
         }
       std::vector<std::tuple<char, int, int>> expected;

@@ -57,16 +57,32 @@ struct EndCase {
 
 TEST(TweenTest, EveryKindEndsOnItsExactEndValueAndCompletesOnce) {
   const std::vector<EndCase> cases = {
-      {"Move", false, [](Transform& t) { return Tweens::Move(t, {4, 5, 6}, 0.5f); },
+      {"Move", false,
+       [](Transform& t) {
+         return Tweens::Move(t, {4, 5, 6}, 0.5f);
+       },
        [](const Transform& t) { EXPECT_EQ(t.GetPosition(), glm::vec3(4, 5, 6)); }},
-      {"LocalMove", true, [](Transform& t) { return Tweens::LocalMove(t, {4, 5, 6}, 0.5f); },
+      {"LocalMove", true,
+       [](Transform& t) {
+         return Tweens::LocalMove(t, {4, 5, 6}, 0.5f);
+       },
        [](const Transform& t) { EXPECT_EQ(t.GetLocalPosition(), glm::vec3(4, 5, 6)); }},
       {"MoveY", false, [](Transform& t) { return Tweens::MoveY(t, 27.0f, 0.5f); },
        [](const Transform& t) { EXPECT_EQ(t.GetPosition(), glm::vec3(1, 27, 3)); }},
-      {"Rotate", false, [](Transform& t) { return Tweens::Rotate(t, {0, 90, 0}, 0.5f); },
-       [](const Transform& t) { EXPECT_LT(math::Angle(t.GetRotation(), math::Euler({0, 90, 0})), 1e-3f); }},
-      {"LocalRotate", true, [](Transform& t) { return Tweens::LocalRotate(t, {30, 0, 10}, 0.5f); },
-       [](const Transform& t) { EXPECT_LT(math::Angle(t.GetLocalRotation(), math::Euler({30, 0, 10})), 1e-3f); }},
+      {"Rotate", false,
+       [](Transform& t) {
+         return Tweens::Rotate(t, {0, 90, 0}, 0.5f);
+       },
+       [](const Transform& t) {
+         EXPECT_LT(math::Angle(t.GetRotation(), math::Euler({0, 90, 0})), 1e-3f);
+       }},
+      {"LocalRotate", true,
+       [](Transform& t) {
+         return Tweens::LocalRotate(t, {30, 0, 10}, 0.5f);
+       },
+       [](const Transform& t) {
+         EXPECT_LT(math::Angle(t.GetLocalRotation(), math::Euler({30, 0, 10})), 1e-3f);
+       }},
       {"Scale vec3", false, [](Transform& t) { return Tweens::Scale(t, glm::vec3(2, 3, 4), 0.5f); },
        [](const Transform& t) { EXPECT_EQ(t.GetLocalScale(), glm::vec3(2, 3, 4)); }},
       {"Scale uniform", false, [](Transform& t) { return Tweens::Scale(t, 0.3f, 0.5f); },
@@ -77,9 +93,15 @@ TEST(TweenTest, EveryKindEndsOnItsExactEndValueAndCompletesOnce) {
        [](const Transform& t) { EXPECT_EQ(t.GetLocalScale(), glm::vec3(1, 9, 1)); }},
       {"ScaleZ", false, [](Transform& t) { return Tweens::ScaleZ(t, 17.115f, 0.5f); },
        [](const Transform& t) { EXPECT_EQ(t.GetLocalScale(), glm::vec3(1, 1, 17.115f)); }},
-      {"Jump", false, [](Transform& t) { return Tweens::Jump(t, {7, 0.1f, -2}, 3, 2, 0.5f); },
+      {"Jump", false,
+       [](Transform& t) {
+         return Tweens::Jump(t, {7, 0.1f, -2}, 3, 2, 0.5f);
+       },
        [](const Transform& t) { EXPECT_EQ(t.GetPosition(), glm::vec3(7, 0.1f, -2)); }},
-      {"LocalJump", true, [](Transform& t) { return Tweens::LocalJump(t, {0, 25, 0}, 15, 1, 0.5f); },
+      {"LocalJump", true,
+       [](Transform& t) {
+         return Tweens::LocalJump(t, {0, 25, 0}, 15, 1, 0.5f);
+       },
        [](const Transform& t) { EXPECT_EQ(t.GetLocalPosition(), glm::vec3(0, 25, 0)); }},
   };
   for (const EndCase& c : cases) {
@@ -163,11 +185,16 @@ TEST(TweenTest, EveryFrameWritesTheBitsTheTransformSettersWould) {
          twin.SetRotation(math::Slerp(from.GetRotation(), math::Euler(turn), e));
        }},
       {"Rotate by a hair (normalised lerp)", Ease::OutQuad,
-       [](Transform& t) { return Tweens::Rotate(t, {0, 30.5f, 0}, 0.5f); },
+       [](Transform& t) {
+         return Tweens::Rotate(t, {0, 30.5f, 0}, 0.5f);
+       },
        [](Transform& twin, const Transform& from, float e, float) {
          twin.SetRotation(math::Slerp(from.GetRotation(), math::Euler({0, 30.5f, 0}), e));
        }},
-      {"LocalRotate", Ease::OutQuad, [](Transform& t) { return Tweens::LocalRotate(t, {30, 0, 10}, 0.5f); },
+      {"LocalRotate", Ease::OutQuad,
+       [](Transform& t) {
+         return Tweens::LocalRotate(t, {30, 0, 10}, 0.5f);
+       },
        [](Transform& twin, const Transform& from, float e, float) {
          twin.SetLocalRotation(math::Slerp(from.GetLocalRotation(), math::Euler({30, 0, 10}), e));
        }},
@@ -179,11 +206,17 @@ TEST(TweenTest, EveryFrameWritesTheBitsTheTransformSettersWould) {
        [&](Transform& twin, const Transform& from, float e, float) {
          twin.SetLocalScale(lerp(from.GetLocalScale(), {1, 9, 1}, e));
        }},
-      {"Jump", Ease::Linear, [](Transform& t) { return Tweens::Jump(t, {7, 0.1f, -2}, 3, 2, 0.5f); },
+      {"Jump", Ease::Linear,
+       [](Transform& t) {
+         return Tweens::Jump(t, {7, 0.1f, -2}, 3, 2, 0.5f);
+       },
        [&](Transform& twin, const Transform& from, float e, float p) {
          twin.SetPosition(hop(lerp(from.GetPosition(), {7, 0.1f, -2}, e), p, 2, 3));
        }},
-      {"LocalJump", Ease::OutQuad, [](Transform& t) { return Tweens::LocalJump(t, {0, 25, 0}, 15, 1, 0.5f); },
+      {"LocalJump", Ease::OutQuad,
+       [](Transform& t) {
+         return Tweens::LocalJump(t, {0, 25, 0}, 15, 1, 0.5f);
+       },
        [&](Transform& twin, const Transform& from, float e, float p) {
          twin.SetLocalPosition(hop(lerp(from.GetLocalPosition(), {0, 25, 0}, e), p, 1, 15));
        }},
@@ -296,20 +329,24 @@ TEST(TweenTest, EndedTweensLetGoOfTheirCallbacksAtOnce) {
     std::function<void(World&, GameObject&, std::shared_ptr<int>)> run;  // ends a tween holding the pointer
   };
   const std::vector<Case> cases = {
-      {"finished", [](World& w, GameObject& o, std::shared_ptr<int> held) {
+      {"finished",
+       [](World& w, GameObject& o, std::shared_ptr<int> held) {
          Tweens::MoveY(o.GetTransform(), 1.0f, kEighth).OnComplete([held] { ++*held; });
          w.Step(kEighth);
        }},
-      {"killed", [](World&, GameObject& o, std::shared_ptr<int> held) {
+      {"killed",
+       [](World&, GameObject& o, std::shared_ptr<int> held) {
          Tweens::MoveY(o.GetTransform(), 1.0f, 1.0f).OnComplete([held] {}).Kill();
        }},
-      {"target destroyed", [](World& w, GameObject& o, std::shared_ptr<int> held) {
+      {"target destroyed",
+       [](World& w, GameObject& o, std::shared_ptr<int> held) {
          Tweens::MoveY(o.GetTransform(), 1.0f, 1.0f).OnComplete([held] {});
          w.Destroy(o);
          w.Step(kEighth);  // destroyed at the end of this frame
          w.Step(kEighth);  // and the tween notices in the next
        }},
-      {"Value setter, owner destroyed", [](World& w, GameObject& o, std::shared_ptr<int> held) {
+      {"Value setter, owner destroyed",
+       [](World& w, GameObject& o, std::shared_ptr<int> held) {
          Tweens::Value(o.GetTransform(), 0, 1, 1.0f, [held](float) {});
          w.Destroy(o);
          w.Step(kEighth);
@@ -353,12 +390,10 @@ TEST(TweenTest, JumpsHopOverTheStraightLineAndLandOnIt) {
     float expectedY;
   };
   const std::vector<Case> cases = {
-      {1, 0.5f, 1.0f + 3.0f},   // one hop peaks in the middle
-      {1, 0.25f, 0.5f + 2.25f},
-      {2, 0.25f, 0.5f + 3.0f},  // two hops: two peaks …
-      {2, 0.5f, 1.0f},          // … touching the line between them
-      {2, 0.75f, 1.5f + 3.0f},
-      {0, 0.5f, 1.0f + 3.0f},   // fewer than one hop counts as one
+      {1, 0.5f, 1.0f + 3.0f},                             // one hop peaks in the middle
+      {1, 0.25f, 0.5f + 2.25f}, {2, 0.25f, 0.5f + 3.0f},  // two hops: two peaks …
+      {2, 0.5f, 1.0f},                                    // … touching the line between them
+      {2, 0.75f, 1.5f + 3.0f},  {0, 0.5f, 1.0f + 3.0f},   // fewer than one hop counts as one
       {-3, 0.5f, 1.0f + 3.0f},
   };
   for (const Case& c : cases) {
@@ -540,10 +575,9 @@ TEST(TweenTest, DelayHoldsTheStartValueThenRunsTheFullDuration) {
   World w;
   GameObject& o = MakeAt(w, "Box", {0, 0, 0});
   int completions = 0;
-  TweenHandle h = Tweens::Move(o.GetTransform(), {8, 0, 0}, 0.5f)
-                      .SetEase(Ease::Linear)
-                      .SetDelay(0.25f)
-                      .OnComplete([&] { ++completions; });
+  TweenHandle h = Tweens::Move(o.GetTransform(), {8, 0, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f).OnComplete([&] {
+    ++completions;
+  });
   w.Step(kEighth);
   w.Step(kEighth);
   EXPECT_EQ(h.Elapsed(), 0.0f);
@@ -617,8 +651,9 @@ TEST(TweenTest, ValueFeedsItsSetterAndEndsWithItsOwner) {
 
   // A throwing setter ends its tween, without completion, and counts as a failure.
   int completions = 0;
-  Tweens::Value(bar.GetTransform(), 0, 1, 0.5f, [](float) { throw std::runtime_error("setter failed on purpose"); })
-      .OnComplete([&] { ++completions; });
+  Tweens::Value(bar.GetTransform(), 0, 1, 0.5f, [](float) {
+    throw std::runtime_error("setter failed on purpose");
+  }).OnComplete([&] { ++completions; });
   for (int i = 0; i < 4; ++i) w.Step(kEighth);
   EXPECT_EQ(w.FailureCount(), 1u);
   EXPECT_EQ(completions, 0);
@@ -664,28 +699,31 @@ TEST(TweenTest, CompletionActionsOfEveryKindAndSizeRunOnceAndLetGo) {
     std::function<void(TweenHandle, int& runs, std::shared_ptr<int> held)> set;
   };
   const std::vector<Case> cases = {
-      {"small lambda", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
-         h.OnComplete([&runs, held] { ++runs; });
-       }},
-      {"lambda too big to keep inline", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+      {"small lambda", 1,
+       [](TweenHandle h, int& runs, std::shared_ptr<int> held) { h.OnComplete([&runs, held] { ++runs; }); }},
+      {"lambda too big to keep inline", 1,
+       [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
          std::array<double, 16> bulk{};
          bulk[15] = 1.0;
          h.OnComplete([&runs, held, bulk] { runs += static_cast<int>(bulk[15]); });
        }},
-      {"mutable lambda", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+      {"mutable lambda", 1,
+       [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
          h.OnComplete([&runs, held, calls = 0]() mutable { runs = ++calls; });
        }},
-      {"std::function", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+      {"std::function", 1,
+       [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
          h.OnComplete(std::function<void()>([&runs, held] { ++runs; }));
        }},
-      {"empty std::function", 0, [](TweenHandle h, int&, std::shared_ptr<int>) {
-         h.OnComplete(std::function<void()>());
-       }},
-      {"null function pointer", 0, [](TweenHandle h, int&, std::shared_ptr<int>) {
+      {"empty std::function", 0,
+       [](TweenHandle h, int&, std::shared_ptr<int>) { h.OnComplete(std::function<void()>()); }},
+      {"null function pointer", 0,
+       [](TweenHandle h, int&, std::shared_ptr<int>) {
          void (*none)() = nullptr;
          h.OnComplete(none);
        }},
-      {"replaced", 1, [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
+      {"replaced", 1,
+       [](TweenHandle h, int& runs, std::shared_ptr<int> held) {
          auto replaced = std::make_shared<int>(0);
          const std::weak_ptr<int> watch = replaced;
          h.OnComplete([&runs, replaced] { runs += 100; });
@@ -719,7 +757,8 @@ TEST(TweenTest, ManyPendingActionsSurviveTheHandleTableGrowing) {
   World w;
   GameObject& o = MakeAt(w, "Box", {0, 0, 0});
   std::vector<int> order;
-  for (int k = 0; k < 300; ++k) Tweens::MoveY(o.GetTransform(), 1.0f, kEighth).OnComplete([&order, k] { order.push_back(k); });
+  for (int k = 0; k < 300; ++k)
+    Tweens::MoveY(o.GetTransform(), 1.0f, kEighth).OnComplete([&order, k] { order.push_back(k); });
   w.Step(kEighth);
   ASSERT_EQ(order.size(), 300u);
   for (int k = 0; k < 300; ++k) EXPECT_EQ(order[static_cast<std::size_t>(k)], k);

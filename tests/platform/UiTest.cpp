@@ -107,30 +107,48 @@ TEST(UiTest, HitTestPicksTopmostClickableButton) {
       {"right edge is outside", nullptr, {500, 250}, ""},
       {"top edge is outside", nullptr, {650, 200}, ""},
       {"bottom-left corner is inside", nullptr, {600, 0}, "Sibling1"},
-      {"inactive child falls through to the parent", [](HitScene& s) { s.Get("Low/Panel/Inner").SetActive(false); },
-       {150, 150}, "Panel"},
+      {"inactive child falls through to the parent",
+       [](HitScene& s) { s.Get("Low/Panel/Inner").SetActive(false); },
+       {150, 150},
+       "Panel"},
       {"non-interactable child falls through",
-       [](HitScene& s) { s.ButtonOf("Low/Panel/Inner").interactable = false; }, {150, 150}, "Panel"},
+       [](HitScene& s) { s.ButtonOf("Low/Panel/Inner").interactable = false; },
+       {150, 150},
+       "Panel"},
       {"disabled button component falls through",
-       [](HitScene& s) { s.ButtonOf("Low/Panel/Inner").SetEnabled(false); }, {150, 150}, "Panel"},
+       [](HitScene& s) { s.ButtonOf("Low/Panel/Inner").SetEnabled(false); },
+       {150, 150},
+       "Panel"},
       {"non-interactable group locks its whole subtree",
-       [](HitScene& s) { s.panel->AddComponent<CanvasGroup>().interactable = false; }, {150, 150}, ""},
+       [](HitScene& s) { s.panel->AddComponent<CanvasGroup>().interactable = false; },
+       {150, 150},
+       ""},
       {"a disabled group locks nothing",
        [](HitScene& s) {
          CanvasGroup& g = s.panel->AddComponent<CanvasGroup>();
          g.interactable = false;
          g.SetEnabled(false);
        },
-       {150, 150}, "Inner"},
-      {"a transparent group still takes clicks", [](HitScene& s) { s.panel->AddComponent<CanvasGroup>().alpha = 0; },
-       {150, 150}, "Inner"},
+       {150, 150},
+       "Inner"},
+      {"a transparent group still takes clicks",
+       [](HitScene& s) { s.panel->AddComponent<CanvasGroup>().alpha = 0; },
+       {150, 150},
+       "Inner"},
       {"disabled canvas: the one below gets it",
-       [](HitScene& s) { s.high->GetComponentChecked<Canvas>().SetEnabled(false); }, {450, 450}, "Panel"},
+       [](HitScene& s) { s.high->GetComponentChecked<Canvas>().SetEnabled(false); },
+       {450, 450},
+       "Panel"},
       {"inactive canvas: the one below gets it", [](HitScene& s) { s.high->SetActive(false); }, {450, 450}, "Panel"},
       {"sorting order changed at run time",
-       [](HitScene& s) { s.high->GetComponentChecked<Canvas>().sortingOrder = -1; }, {450, 450}, "Panel"},
+       [](HitScene& s) { s.high->GetComponentChecked<Canvas>().sortingOrder = -1; },
+       {450, 450},
+       "Panel"},
       {"moved by position (pixels) is hit where it now stands",
-       [](HitScene& s) { s.Get("Low/Sibling1").GetTransform().SetPosition({300, 1700, 0}); }, {350, 1750},
+       [](HitScene& s) {
+         s.Get("Low/Sibling1").GetTransform().SetPosition({300, 1700, 0});
+       },
+       {350, 1750},
        "Sibling1"},
   };
   for (const Case& c : cases) {
@@ -145,8 +163,8 @@ TEST(UiTest, DrawOrderIsCanvasOrderThenDepthFirst) {
   HitScene scene;
   std::vector<std::string> names;
   for (GameObject* o : scene.world.GetSystem<UiSystem>().DrawOrder()) names.push_back(o->name);
-  const std::vector<std::string> expected = {"Low",  "Panel",  "Inner",     "Sibling1", "Sibling2",
-                                             "LowTie", "Tie", "TieButton", "High",     "Top"};
+  const std::vector<std::string> expected = {"Low",    "Panel", "Inner",     "Sibling1", "Sibling2",
+                                             "LowTie", "Tie",   "TieButton", "High",     "Top"};
   EXPECT_EQ(names, expected);
 }
 
@@ -170,7 +188,10 @@ TEST(UiTest, PressAndReleaseOnTheSameButtonClicksOnce) {
       {"A made non-interactable while held", onA, onA,
        [](HitScene& s) { s.ButtonOf("Low/Sibling1").interactable = false; }, 0, 0},
       {"A covered by a later sibling while held", onA, onA,
-       [](HitScene& s) { s.Get("Low/Sibling2").GetTransform().SetPosition({600, 0, 0}); }, 0, 0},
+       [](HitScene& s) {
+         s.Get("Low/Sibling2").GetTransform().SetPosition({600, 0, 0});
+       },
+       0, 0},
   };
   for (const Case& c : cases) {
     HitScene scene;
@@ -420,8 +441,9 @@ class PointerWatch : public Component {
   std::vector<std::string> seen;
   void Update() override {
     const Input& in = GetWorld().input;
-    seen.push_back(std::string(in.PointerDown() ? "D" : "") + (in.PointerHeld() ? "H" : "") + (in.PointerUp() ? "U" : "") +
-                   "/" + (in.RawPointerDown() ? "D" : "") + (in.RawPointerHeld() ? "H" : "") + (in.RawPointerUp() ? "U" : ""));
+    seen.push_back(std::string(in.PointerDown() ? "D" : "") + (in.PointerHeld() ? "H" : "") +
+                   (in.PointerUp() ? "U" : "") + "/" + (in.RawPointerDown() ? "D" : "") +
+                   (in.RawPointerHeld() ? "H" : "") + (in.RawPointerUp() ? "U" : ""));
   }
 };
 

@@ -72,8 +72,8 @@ TEST(PlatformManagerTest, APlatformTouchingTheThirdOfFiveIsInsertedFourthAndTheF
 
   GameObject& loose = s.Loose("Loose", {0.85f, 0, 3});
   ASSERT_TRUE(StepUntilChain(s, 7));
-  EXPECT_EQ(s.ChainNames(), (std::vector<std::string>{"Player", "Chained1", "Chained2", "Chained3", "Loose",
-                                                      "Chained4", "Chained5"}));
+  EXPECT_EQ(s.ChainNames(),
+            (std::vector<std::string>{"Player", "Chained1", "Chained2", "Chained3", "Loose", "Chained4", "Chained5"}));
   engine::FollowConstraint& former4 = ConstraintOf(*chain[3]);
   ASSERT_EQ(former4.SourceCount(), 1);
   EXPECT_EQ(former4.GetSource(0).sourceTransform.Get(), &loose.GetTransform());
@@ -86,8 +86,7 @@ TEST(PlatformManagerTest, APlatformTouchingTheThirdOfFiveIsInsertedFourthAndTheF
         << k;
 
   RunFor(s.W(), 1.0f);
-  for (int k = 1; k <= 6; ++k)
-    EXPECT_NEAR(s.main->platformList[k]->GetPosition().z, static_cast<float>(k), 1e-3f) << k;
+  for (int k = 1; k <= 6; ++k) EXPECT_NEAR(s.main->platformList[k]->GetPosition().z, static_cast<float>(k), 1e-3f) << k;
 }
 
 TEST(PlatformManagerTest, APlatformTouchingTwoChainedElementsInOneStepJoinsOnce) {

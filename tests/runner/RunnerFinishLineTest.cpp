@@ -49,7 +49,8 @@ struct FinishScene {
       player->AddComponent<SwerveInput>();
       if (chainedPlatforms) {
         MainPlatformManager& chain = player->AddComponent<MainPlatformManager>();
-        for (int k = 0; k < *chainedPlatforms; ++k) chain.platformList.push_back(w.CreateObject("Chained").GetTransform());
+        for (int k = 0; k < *chainedPlatforms; ++k)
+          chain.platformList.push_back(w.CreateObject("Chained").GetTransform());
       }
     });
     world->Step(kFrame);

@@ -135,7 +135,9 @@ struct ChainScene {
 class StartCounter : public engine::Component {
  public:
   int starts = 0;
-  void Awake() override { UIManager::OnStart.Subscribe(*this, [this] { ++starts; }); }
+  void Awake() override {
+    UIManager::OnStart.Subscribe(*this, [this] { ++starts; });
+  }
   void OnDestroy() override { UIManager::WithdrawAll(*this); }
 };
 

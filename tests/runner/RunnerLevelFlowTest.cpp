@@ -56,8 +56,7 @@ TEST(RunnerLevelFlowTest, RetryPlaysTheLevelAgainAndContinueStartsTheNext) {
   // 3: platforms brought home: the run succeeded.
   EXPECT_GT(DumpedChain(d[2]).size(), 1u);
   EXPECT_TRUE(Shown(d[2], "FullscreenSuccess"));
-  EXPECT_EQ(d[2].at("analytics"),
-            Events({{{"event", "LevelStarted"}, {"level", 1}}, {{"event", "LevelCompleted"}}}));
+  EXPECT_EQ(d[2].at("analytics"), Events({{{"event", "LevelStarted"}, {"level", 1}}, {{"event", "LevelCompleted"}}}));
 
   // 4: CONTINUE: the next level, a fresh run waiting for the start tap.
   EXPECT_TRUE(Shown(d[3], "FullscreenButton"));

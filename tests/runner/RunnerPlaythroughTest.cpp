@@ -148,9 +148,7 @@ class RunnerBinaryTest : public ::testing::Test {
     }
     if (!listed) GTEST_SKIP() << "\"runner\" is not in the build list (app/BuildList.cpp) yet";
   }
-  void TearDown() override {
-    testsupport::RemoveDir(dir);
-  }
+  void TearDown() override { testsupport::RemoveDir(dir); }
 
   Result Run(const std::vector<std::string>& args, const std::string& input = "") {
     return testsupport::RunCourier(dir, args, input);
@@ -160,8 +158,8 @@ class RunnerBinaryTest : public ::testing::Test {
 };
 
 TEST_F(RunnerBinaryTest, ThePlaythroughMatchesTheInProcessRun) {
-  const Result r = Run({"--headless", "--memory-prefs", "--scene", "runner", "--debug-failures", "--script",
-                        ScriptPath(kScript)});
+  const Result r =
+      Run({"--headless", "--memory-prefs", "--scene", "runner", "--debug-failures", "--script", ScriptPath(kScript)});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<json> dumps = r.Dumps();
   CheckPlaythrough(dumps, "binary");

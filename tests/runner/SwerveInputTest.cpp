@@ -66,8 +66,8 @@ TEST(SwerveInputTest, ADragMovesSidewaysByPixelsTimesSpeedTimesThePhysicsStepWha
   const struct {
     float drag, speedInXAxis, frameTime, sideways;
   } cases[] = {
-      {30, 1.0f, 1.0f / 60, 0.6f},   // the classic: 30 px at factor 1 is 0.6 units
-      {30, 1.0f, 1.0f / 30, 0.6f},   // a slower frame moves the same
+      {30, 1.0f, 1.0f / 60, 0.6f},  // the classic: 30 px at factor 1 is 0.6 units
+      {30, 1.0f, 1.0f / 30, 0.6f},  // a slower frame moves the same
       {-50, 0.5f, 1.0f / 60, -0.5f},
       {0, 1.0f, 1.0f / 60, 0.0f},
   };
@@ -146,8 +146,8 @@ TEST(SwerveInputTest, TurnsTowardTheSwerveUsedAsAWorldXAndBackToForwardWhenHeldS
   s.MoveTo(330);
   s.Step();
   // Moved to x = 2.6 first, then turned toward the world point (30, y, z + 1).
-  const glm::quat expected = engine::math::Slerp(glm::quat(1, 0, 0, 0),
-                                                 engine::math::LookRotation({30 - 2.6f, 0, 1}), kFrame * 5);
+  const glm::quat expected =
+      engine::math::Slerp(glm::quat(1, 0, 0, 0), engine::math::LookRotation({30 - 2.6f, 0, 1}), kFrame * 5);
   EXPECT_LT(engine::math::Angle(s.runner->GetTransform().GetRotation(), expected), 0.01f);
 
   // Finger held still: swerve 0, so it runs straight and turns back toward world forward.

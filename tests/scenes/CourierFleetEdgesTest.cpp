@@ -35,8 +35,8 @@ class CourierFleetEdgesTest : public ::testing::Test {
   }
 
   std::vector<json> Play(const std::string& script) {
-    const testsupport::ProcessResult r = testsupport::RunCourier(
-        dir, {"--headless", "--scene", "courier", "--prefs", Store(), "--script", "-"}, script);
+    const testsupport::ProcessResult r =
+        testsupport::RunCourier(dir, {"--headless", "--scene", "courier", "--prefs", Store(), "--script", "-"}, script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.Dumps();
   }

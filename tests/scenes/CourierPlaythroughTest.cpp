@@ -28,7 +28,9 @@ struct Session {
   std::vector<json> dumps;
 };
 
-bool Shown(const json& dump, const std::string& object) { return Object(dump, object).at("activeInHierarchy").get<bool>(); }
+bool Shown(const json& dump, const std::string& object) {
+  return Object(dump, object).at("activeInHierarchy").get<bool>();
+}
 
 json Pref(const json& dump, const std::string& key) { return dump.at("prefs").at(key).at("value"); }
 
@@ -56,18 +58,14 @@ json Hints(const json& dump) { return Component(dump, "Tutorial", "TutorialContr
 
 class CourierPlaythroughTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::MakeTempDir("courier-playthrough");
-  }
-  void TearDown() override {
-    testsupport::RemoveDir(dir);
-  }
+  void SetUp() override { dir = testsupport::MakeTempDir("courier-playthrough"); }
+  void TearDown() override { testsupport::RemoveDir(dir); }
 
   // Runs the courier scene on the store in `dir` with one script.
   Session Play(const char* script) {
-    const testsupport::ProcessResult r = testsupport::RunCourier(
-        dir, {"--headless", "--scene", "courier", "--prefs", (dir / "prefs.sqlite").string(), "--debug-failures",
-              "--script", Script(script)});
+    const testsupport::ProcessResult r =
+        testsupport::RunCourier(dir, {"--headless", "--scene", "courier", "--prefs", (dir / "prefs.sqlite").string(),
+                                      "--debug-failures", "--script", Script(script)});
     return Session{r.exitCode, r.err, r.Dumps()};
   }
 
@@ -146,7 +144,8 @@ TEST_F(CourierPlaythroughTest, FirstSessionReachesThePathAndARestartRestoresIt) 
   // Before the start tap: the whole store as it was left, and the scene rebuilt from it.
   EXPECT_EQ(before.at("prefs"), saved.at("prefs"));
   EXPECT_EQ(Component(before, "Money", "MoneyManager").at("money"), Pref(saved, "Money"));
-  EXPECT_EQ(Component(before, "Money", "MoneyManager").at("label"), Component(saved, "Money", "MoneyManager").at("label"));
+  EXPECT_EQ(Component(before, "Money", "MoneyManager").at("label"),
+            Component(saved, "Money", "MoneyManager").at("label"));
   EXPECT_EQ(Component(before, "UpgradePanel", "UpgradeSystemManager").at("buttons"),
             Component(saved, "UpgradePanel", "UpgradeSystemManager").at("buttons"));
   EXPECT_EQ(Component(before, "DeliveredBoxes", "DeliveryCount").at("boxCount"), Pref(saved, "deliveredBoxes"));

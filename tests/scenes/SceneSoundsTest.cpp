@@ -47,12 +47,15 @@ TEST(SceneSoundsTest, EachSceneSoundsItsEvents) {
   };
   const Case cases[] = {
       // Start, a boost tap, laps with loading, delivery and cash-in, a purchase.
-      {"courier", "wait 0.5\nclick FullscreenButton\nclick TapArea\nwait 90\nclick Upgrade1\nwait 1\ndump\n",
+      {"courier",
+       "wait 0.5\nclick FullscreenButton\nclick TapArea\nwait 90\nclick Upgrade1\nwait 1\ndump\n",
        {"Button", "Boost", "BoxDrop", "Door", "Coin", "Purchase"}},
       // Pickups credited, zones bought.
       {"walker", ScriptFile("tests/walker/scripts/playthrough.txt"), {"Button", "Coin", "Purchase"}},
       // Platforms join and earn, three doors are passed, the obstacle throws some off, the finish.
-      {"runner", ScriptFile("tests/runner/scripts/playthrough.txt"), {"Button", "BoxDrop", "Coin", "Door", "Boost", "Purchase"}},
+      {"runner",
+       ScriptFile("tests/runner/scripts/playthrough.txt"),
+       {"Button", "BoxDrop", "Coin", "Door", "Boost", "Purchase"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -79,7 +82,8 @@ TEST(SceneSoundsTest, ABurstOnOneFramePlaysOnceWhileEveryHapticStays) {
 
 TEST(SceneSoundsTest, NightChangesTheAmbienceAndAPauseSuspendsTheSound) {
   // A day lasts about half a minute: by 40 s it is night.
-  const Heard h = RunScene({"--scene", "courier"}, "wait 0.5\nclick FullscreenButton\ndump\nwait 40\ndump\npause\ndump\nresume\ndump\n");
+  const Heard h = RunScene({"--scene", "courier"},
+                           "wait 0.5\nclick FullscreenButton\ndump\nwait 40\ndump\npause\ndump\nresume\ndump\n");
   ASSERT_EQ(h.dumps.size(), 4u);
   EXPECT_EQ(h.dumps[0].at("audio").at("ambience"), "AmbienceDay");
   EXPECT_EQ(h.dumps[1].at("audio").at("ambience"), "AmbienceNight");

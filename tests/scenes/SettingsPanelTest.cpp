@@ -82,7 +82,8 @@ TEST_F(SettingsPanelTest, TogglesApplyAtOnceAndAreKeptAcrossARestartUnderTheirOw
   EXPECT_EQ(prefs.at("SettingsVolume"), (json{{"type", "float"}, {"value", 0.4}}));
 
   // A restart reads them before the first frame.
-  const ProcessResult second = Run({}, "frames 1\ndump\nclick SettingsButton\nwait 0.1\nclick SoundToggle\nwait 0.1\ndump\n");
+  const ProcessResult second =
+      Run({}, "frames 1\ndump\nclick SettingsButton\nwait 0.1\nclick SoundToggle\nwait 0.1\ndump\n");
   const std::vector<json> again = second.Dumps();
   ASSERT_EQ(again.size(), 2u);
   EXPECT_EQ(again[0].at("audio").at("on"), false);

@@ -40,7 +40,11 @@ TEST(CurrentGameStateTest, EventsSetTheEndStatesAndAReleaseAfterwardsChangesNoth
       {"play", [](CurrentGameState& s) { s.StartGame(); }, GameState::Play},
       {"success event", [](CurrentGameState&) { UIManager::OnSuccess.Raise(); }, GameState::Succes},
       {"fail event", [](CurrentGameState&) { UIManager::OnFail.Raise(); }, GameState::Fail},
-      {"fail after success", [](CurrentGameState&) { UIManager::OnSuccess.Raise(); UIManager::OnFail.Raise(); },
+      {"fail after success",
+       [](CurrentGameState&) {
+         UIManager::OnSuccess.Raise();
+         UIManager::OnFail.Raise();
+       },
        GameState::Fail},
   };
   for (const Case& c : cases) {

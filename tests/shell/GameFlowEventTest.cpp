@@ -103,7 +103,7 @@ TEST_F(GameFlowEventTest, ARaiseKeepsTheListItStartedWithButSkipsSubscribersDest
     heard.push_back("a");
     event.Withdraw(b);  // b is still called in this raise
     late = &MakeListener("late");
-    event.Subscribe(*late, &Listener::Hear);  // not called before the next raise
+    event.Subscribe(*late, &Listener::Hear);    // not called before the next raise
     world.DestroyImmediate(c.GetGameObject());  // never called again
   });
   event.Subscribe(b, &Listener::Hear);

@@ -76,8 +76,8 @@ TEST_F(LevelManagerTest, SavedLevelMapsOntoTheLevelScenesOfTheBuild) {
       {5, 4, Op::Same, 4, 4},
   };
   for (const LoadCase& c : cases) {
-    SCOPED_TRACE("scenes " + std::to_string(c.sceneCount) + ", saved " +
-                 (c.saved ? std::to_string(*c.saved) : "none") + (c.op == Op::Next ? ", next" : ", same"));
+    SCOPED_TRACE("scenes " + std::to_string(c.sceneCount) + ", saved " + (c.saved ? std::to_string(*c.saved) : "none") +
+                 (c.op == Op::Next ? ", next" : ", same"));
     prefs = engine::MemoryPrefs();
     if (c.saved) prefs.SetInt("Level", *c.saved);
     engine::World world(Config(c.sceneCount));

@@ -27,14 +27,14 @@ TEST(NumberFormatTest, FixedFormatsRoundHalfAwayFromZero) {
       {3.5f, "4", "3.5"},
       {0.5f, "1", "0.5"},
       {1.234f, "1", "1.2"},
-      {0.25f, "0", "0.3"},   // an exact tie in one decimal goes up
-      {0.05f, "0", "0.1"},   // 0.05f is a little above 0.05
-      {1.15f, "1", "1.1"},   // 1.15f is a little below 1.15
+      {0.25f, "0", "0.3"},  // an exact tie in one decimal goes up
+      {0.05f, "0", "0.1"},  // 0.05f is a little above 0.05
+      {1.15f, "1", "1.1"},  // 1.15f is a little below 1.15
       {999.6f, "1000", "999.6"},
       {999.96f, "1000", "1000.0"},
       {1500.0f, "1500", "1500.0"},
       {16777216.0f, "16777216", "16777216.0"},
-      {1e17f, "99999998430674944", "99999998430674944.0"},  // digits through integers
+      {1e17f, "99999998430674944", "99999998430674944.0"},          // digits through integers
       {1e20f, "100000002004087734272", "100000002004087734272.0"},  // too big for them: printf
       {-2.5f, "-3", "-2.5"},
       {-522.6f, "-523", "-522.6"},

@@ -30,9 +30,9 @@ class ClipBackend : public engine::AudioBackend {
   std::string loop;
 };
 
-constexpr SoundType kAll[] = {SoundType::Coin,    SoundType::BoxDrop, SoundType::Purchase,
-                              SoundType::Merge,   SoundType::NewPath, SoundType::Boost,
-                              SoundType::Door,    SoundType::Button,  SoundType::NotEnoughMoney};
+constexpr SoundType kAll[] = {SoundType::Coin,  SoundType::BoxDrop, SoundType::Purchase,
+                              SoundType::Merge, SoundType::NewPath, SoundType::Boost,
+                              SoundType::Door,  SoundType::Button,  SoundType::NotEnoughMoney};
 
 TEST(SoundManagerTest, EveryEffectIsMadeWithTheLengthItsRuleBooksAndAFullButUnclippedPeak) {
   ClipBackend device;

@@ -29,7 +29,9 @@ using engine::Ref;
 class StartCounter : public engine::Component {
  public:
   int starts = 0;
-  void Awake() override { UIManager::OnStart.Subscribe(*this, [this] { ++starts; }); }
+  void Awake() override {
+    UIManager::OnStart.Subscribe(*this, [this] { ++starts; });
+  }
   void OnDestroy() override { UIManager::WithdrawAll(*this); }
 };
 

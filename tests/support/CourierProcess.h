@@ -73,8 +73,8 @@ inline void RemoveDir(const fs::path& dir) {
 
 // Runs the binary with `args` in `dir`, standard input from `input`; `unsetDisplay` takes the
 // display away from it.
-inline ProcessResult RunCourier(const fs::path& dir, const std::vector<std::string>& args, const std::string& input = "",
-                                bool unsetDisplay = false) {
+inline ProcessResult RunCourier(const fs::path& dir, const std::vector<std::string>& args,
+                                const std::string& input = "", bool unsetDisplay = false) {
   const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
   WriteFile(in, input);
   std::vector<std::string> all = {COURIER_BINARY};

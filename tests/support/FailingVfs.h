@@ -35,7 +35,9 @@ struct FailingVfs {
     sqlite3_free(inner);
     return rc;
   }
-  static int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return Inner(f)->pMethods->xRead(Inner(f), p, n, o); }
+  static int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+    return Inner(f)->pMethods->xRead(Inner(f), p, n, o);
+  }
   static int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     if (Fail()) return SQLITE_FULL;
     return Inner(f)->pMethods->xWrite(Inner(f), p, n, o);
@@ -56,7 +58,9 @@ struct FailingVfs {
   static int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** p) {
     return Inner(f)->pMethods->xShmMap(Inner(f), page, size, extend, p);
   }
-  static int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags); }
+  static int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
+  }
   static void ShmBarrier(sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); }
   static int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Inner(f)->pMethods->xShmUnmap(Inner(f), deleteFlag); }
 
@@ -77,11 +81,15 @@ struct FailingVfs {
   }
   static int Delete(sqlite3_vfs*, const char* n, int s) { return real->xDelete(real, n, s); }
   static int Access(sqlite3_vfs*, const char* n, int f, int* r) { return real->xAccess(real, n, f, r); }
-  static int FullPathname(sqlite3_vfs*, const char* n, int size, char* out) { return real->xFullPathname(real, n, size, out); }
+  static int FullPathname(sqlite3_vfs*, const char* n, int size, char* out) {
+    return real->xFullPathname(real, n, size, out);
+  }
   static int Randomness(sqlite3_vfs*, int n, char* out) { return real->xRandomness(real, n, out); }
   static int Sleep(sqlite3_vfs*, int us) { return real->xSleep(real, us); }
   static int CurrentTime(sqlite3_vfs*, double* t) { return real->xCurrentTime(real, t); }
-  static int GetLastError(sqlite3_vfs*, int n, char* s) { return real->xGetLastError ? real->xGetLastError(real, n, s) : 0; }
+  static int GetLastError(sqlite3_vfs*, int n, char* s) {
+    return real->xGetLastError ? real->xGetLastError(real, n, s) : 0;
+  }
 
   // Registers the VFS once (not as the default); returns its name.
   static const char* Name() {

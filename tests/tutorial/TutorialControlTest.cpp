@@ -96,9 +96,9 @@ TEST(TutorialControlTest, PurchaseHintShowsAtItsStepWhenAffordableDuringPlay) {
     int shownButton;  // 0: none
   };
   const Case cases[] = {
-      {0, 1000, false, 0}, {0, 10, true, 1},  {0, 9, true, 0},    {1, 10, true, 1},   {2, 1000, true, 0},
-      {3, 20, true, 2},    {3, 19, true, 0},  {4, 30, true, 3},   {5, 100, true, 4},  {5, 99, true, 0},
-      {6, 1000, true, 0},  {8, 1000, true, 0},
+      {0, 1000, false, 0}, {0, 10, true, 1}, {0, 9, true, 0},    {1, 10, true, 1},
+      {2, 1000, true, 0},  {3, 20, true, 2}, {3, 19, true, 0},   {4, 30, true, 3},
+      {5, 100, true, 4},   {5, 99, true, 0}, {6, 1000, true, 0}, {8, 1000, true, 0},
   };
   const char* hints[] = {"TapTapAdd", "TapTapMerge", "TapTapIncomeAddPath", "TapTapAddPath"};
   for (const Case& c : cases) {

@@ -121,7 +121,9 @@ struct WalkerWorld {
     return names;
   }
   // Puts the walker somewhere at once (the next physics step sees it there).
-  void Teleport(glm::vec3 at) { player->GetTransform().SetPosition(glm::vec3(at.x, JoystickControl::kWalkHeight, at.z)); }
+  void Teleport(glm::vec3 at) {
+    player->GetTransform().SetPosition(glm::vec3(at.x, JoystickControl::kWalkHeight, at.z));
+  }
 
   // A purchase zone with the shared child layout, a 4 × 2 × 4 trigger standing on `at`.
   static GameObject& Zone(World& w, const std::string& name, glm::vec3 at) {

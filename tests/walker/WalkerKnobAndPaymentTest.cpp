@@ -31,9 +31,9 @@ TEST(WalkerKnobAndPaymentTest, TheKnobFollowsTheFingerAndAPaymentStreamsTowardsT
     prefs.SetFloat("Money", 100.0f);
     prefs.Save();
   }
-  const testsupport::ProcessResult r = testsupport::RunCourier(
-      dir, {"--headless", "--prefs", store, "--scene", "walker", "--script",
-            std::string(COURIER_SOURCE_DIR) + "/tests/walker/scripts/knob_and_payment.txt"});
+  const testsupport::ProcessResult r =
+      testsupport::RunCourier(dir, {"--headless", "--prefs", store, "--scene", "walker", "--script",
+                                    std::string(COURIER_SOURCE_DIR) + "/tests/walker/scripts/knob_and_payment.txt"});
   testsupport::RemoveDir(dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<json> d = r.Dumps();

@@ -55,9 +55,7 @@ class WalkerPlaythroughTest : public ::testing::Test {
         << "the walker scene is not at build index 2; add \"walker\" to app/BuildList.cpp. Build list:\n"
         << scenes.out;
   }
-  void TearDown() override {
-    testsupport::RemoveDir(dir);
-  }
+  void TearDown() override { testsupport::RemoveDir(dir); }
 
   Result Run(const std::vector<std::string>& args) { return testsupport::RunCourier(dir, args); }
 

@@ -62,9 +62,9 @@ TEST(TouchPointerTest, OtherFingersAreIgnoredWhileTheFirstIsDown) {
   TouchPointer touch;
   Frames f;
   touch.Start({{1, {10, 10}}}, input);
-  touch.Start({{2, {500, 500}}}, input);   // a second finger joins
+  touch.Start({{2, {500, 500}}}, input);  // a second finger joins
   touch.Move({{2, {600, 600}}}, input);
-  touch.End({{2, {600, 600}}}, input);     // and lifts: the pointer is still down
+  touch.End({{2, {600, 600}}}, input);  // and lifts: the pointer is still down
   EXPECT_TRUE(touch.Down());
   touch.Move({{2, {1, 1}}, {1, {20, 30}}}, input);  // both move in one event: ours counts
   touch.End({{1, {20, 30}}}, input);

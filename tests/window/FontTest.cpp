@@ -55,7 +55,8 @@ TEST(FontTest, GlyphsAreDrawnOnDemandIntoTheSameAtlasInAnyOrder) {
   inOrder.LineWidth(U"AAA", 20);
   EXPECT_EQ(inOrder.AtlasVersion(), 1u) << "a glyph is drawn once";
   // Its place holds its distance field: inside the edge (above 0.5) somewhere, nothing outside it.
-  const int x0 = static_cast<int>(a.uv0.x * inOrder.AtlasWidth()), y0 = static_cast<int>(a.uv0.y * inOrder.AtlasHeight());
+  const int x0 = static_cast<int>(a.uv0.x * inOrder.AtlasWidth()),
+            y0 = static_cast<int>(a.uv0.y * inOrder.AtlasHeight());
   int inside = 0;
   for (int y = y0; y < y0 + static_cast<int>(a.size.y); ++y)
     for (int x = x0; x < x0 + static_cast<int>(a.size.x); ++x)
@@ -82,9 +83,9 @@ TEST(FontTest, AlignmentPlacesTheTextInsideItsRect) {
     TextAlignment alignment;
     int column, row;  // 0 left/top, 1 centre, 2 right/bottom
   };
-  const Case cases[] = {{TextAlignment::UpperLeft, 0, 0},   {TextAlignment::MiddleCenter, 1, 1},
-                        {TextAlignment::LowerRight, 2, 2},  {TextAlignment::UpperRight, 2, 0},
-                        {TextAlignment::MiddleLeft, 0, 1},  {TextAlignment::LowerCenter, 1, 2}};
+  const Case cases[] = {{TextAlignment::UpperLeft, 0, 0},  {TextAlignment::MiddleCenter, 1, 1},
+                        {TextAlignment::LowerRight, 2, 2}, {TextAlignment::UpperRight, 2, 0},
+                        {TextAlignment::MiddleLeft, 0, 1}, {TextAlignment::LowerCenter, 1, 2}};
   // Glyph quads carry the distance field's margin around the ink.
   const float margin = Font::kPadding * 48 / Font::kBakeSize + 1;
   for (const Case& c : cases) {

@@ -29,7 +29,7 @@ TEST(MeshBatchTest, RunsHoldEveryVisibleObjectOnceGroupedByMeshAndHandedness) {
   const struct {
     int mesh;
     glm::vec3 scale;
-  } objects[] = {{0, {1, 1, 1}}, {1, {1, 1, 1}}, {0, {2, 1, 1}}, {2, {1, 1, 1}},
+  } objects[] = {{0, {1, 1, 1}},  {1, {1, 1, 1}}, {0, {2, 1, 1}}, {2, {1, 1, 1}},
                  {0, {-1, 1, 1}}, {1, {1, 3, 1}}, {1, {1, 0, 1}}};
   for (int i = 0; i < 7; ++i)
     batch.Add(objects[i].mesh, At(static_cast<float>(i), objects[i].scale), {i / 10.0f, 0, 0, 1}, 0);
@@ -69,7 +69,8 @@ TEST(MeshBatchTest, BlendedInstancesKeepFarToNearOrderAndRunOnlyWhereNeighboursS
     int mesh;
     float distance;
   } objects[] = {{0, 5}, {1, 30}, {0, 20}, {0, 10}, {1, 1}};
-  for (int i = 0; i < 5; ++i) batch.Add(objects[i].mesh, At(static_cast<float>(i)), {1, 1, 1, 0.5f}, objects[i].distance);
+  for (int i = 0; i < 5; ++i)
+    batch.Add(objects[i].mesh, At(static_cast<float>(i)), {1, 1, 1, 0.5f}, objects[i].distance);
   batch.SortFarToNear();
   // Far to near: 30 (mesh 1), 20, 10, 5 (mesh 0), 1 (mesh 1).
   float last = 1e9f;

@@ -74,7 +74,8 @@ TEST(MeshesTest, EveryPrimitiveHasItsSizeAndOutwardFacingTriangles) {
     };
     for (const auto& [edge, count] : edges) byPosition[{key(edge.first), key(edge.second)}] += count;
     for (const auto& [edge, count] : byPosition) {
-      EXPECT_EQ(count, 1) << c.name << ": edge " << edge.first << " -> " << edge.second << " is used " << count << " times";
+      EXPECT_EQ(count, 1) << c.name << ": edge " << edge.first << " -> " << edge.second << " is used " << count
+                          << " times";
       EXPECT_EQ(byPosition.count({edge.second, edge.first}), 1u)
           << c.name << ": edge " << edge.first << " -> " << edge.second << " has no twin, so the surface has a hole";
     }

@@ -47,7 +47,8 @@ const engine::Font& TheFont() {
 struct Size {
   int w, h;
 };
-constexpr Size kSizes[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1170, 2532}, {1080, 2400}, {1536, 2048}, {1280, 720}};
+constexpr Size kSizes[] = {{540, 960},   {720, 1280},  {1080, 1920}, {1170, 2532},
+                           {1080, 2400}, {1536, 2048}, {1280, 720}};
 
 struct Game {
   engine::MemoryPrefs prefs;
@@ -261,7 +262,8 @@ std::size_t CheckOverlay(Game& g, const std::string& where) {
       const Rect shared = Intersection(texts[i].box, texts[j].box);
       bool hidden = false;
       for (const Layer& l : layers)
-        hidden = hidden || (l.opaque && l.drawn > texts[i].drawn && l.drawn <= texts[j].drawn && Inside(shared, l.rect, 0));
+        hidden =
+            hidden || (l.opaque && l.drawn > texts[i].drawn && l.drawn <= texts[j].drawn && Inside(shared, l.rect, 0));
       EXPECT_TRUE(hidden) << texts[i].what << " overlaps " << texts[j].what;
     }
   return texts.size();
@@ -292,8 +294,8 @@ void CheckSigns(Game& g, const std::string& where, int& signs) {
     }
     for (std::size_t i = 0; i < words.size(); ++i)
       for (std::size_t j = i + 1; j < words.size(); ++j)
-        EXPECT_LE(Overlap(words[i].box, words[j].box), 1.0f) << where << ": " << words[i].what << " overlaps "
-                                                             << words[j].what;
+        EXPECT_LE(Overlap(words[i].box, words[j].box), 1.0f)
+            << where << ": " << words[i].what << " overlaps " << words[j].what;
     if (title && price) {
       ++signs;
       EXPECT_GE(titleY, priceY) << where << ": " << PathOf(sign) << " shows its title below its price";
@@ -304,7 +306,8 @@ void CheckSigns(Game& g, const std::string& where, int& signs) {
 TEST(OverlayLayoutTest, EveryOverlayFitsReadsAndKeepsItsTextsApartOnEveryScreen) {
   for (const State& state : kStates) {
     for (const Size& size : kSizes) {
-      const std::string where = std::string(state.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+      const std::string where =
+          std::string(state.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
       Game g(state.scene, size, state.store);
       if (state.play) state.play(g);
       ASSERT_EQ(g.world->FailureCount(), 0u) << where;

@@ -83,12 +83,8 @@ const glm::vec3 kDemoSky{0.35f, 0.55f, 0.85f};
 
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::MakeTempDir("courier-window-test");
-  }
-  void TearDown() override {
-    testsupport::RemoveDir(dir);
-  }
+  void SetUp() override { dir = testsupport::MakeTempDir("courier-window-test"); }
+  void TearDown() override { testsupport::RemoveDir(dir); }
 
   Result Run(const std::vector<std::string>& args, const std::string& input = "", bool unsetDisplay = false) {
     return testsupport::RunCourier(dir, args, input, unsetDisplay);
@@ -98,7 +94,8 @@ class WindowTest : public ::testing::Test {
   Picture Shot(const std::string& name, const std::string& script) {
     const fs::path png = dir / (name + ".png");
     const Result r = Run({"--scene", "demo", "--memory-prefs", "--script", "-", "--screenshot", png.string()}, script);
-    if (r.exitCode != 0) throw std::runtime_error("courier --screenshot failed (" + std::to_string(r.exitCode) + "): " + r.err);
+    if (r.exitCode != 0)
+      throw std::runtime_error("courier --screenshot failed (" + std::to_string(r.exitCode) + "): " + r.err);
     return Picture::Load(png);
   }
 
@@ -179,8 +176,7 @@ TEST_F(WindowTest, TheButtonIsDrawnAtItsRectAndItsLabelChangesAfterAClick) {
   // Its label is light text on the button: "Clicks: 0", then "Clicks: 1".
   const int light = countIn(inner, [&](int x, int y) { return before.At(x, y).x > 0.85f; });
   EXPECT_GT(light, 30);
-  const int changed =
-      countIn(inner, [&](int x, int y) { return Distance(before.At(x, y), after.At(x, y)) > 0.2f; });
+  const int changed = countIn(inner, [&](int x, int y) { return Distance(before.At(x, y), after.At(x, y)) > 0.2f; });
   EXPECT_GT(changed, 20) << "the label did not change with the click";
   // Only the label changed in the button: its edges are the same.
   const engine::Rect edge{rect.x + 10, rect.y + 10, 60, rect.height - 20};
@@ -249,7 +245,8 @@ TEST_F(RendererTest, TheSceneDarkensWithTheMainLightAndLampsLightItAtNight) {
     bool lamp;
     float cube = 0, sky = 0, mean = 0;
   };
-  std::vector<Case> cases = {{"day", 1.0f, false}, {"dusk", 0.5f, false}, {"night", 0.0f, false}, {"night with a lamp", 0.0f, true}};
+  std::vector<Case> cases = {
+      {"day", 1.0f, false}, {"dusk", 0.5f, false}, {"night", 0.0f, false}, {"night with a lamp", 0.0f, true}};
   for (Case& c : cases) {
     engine::World w;
     BuildCube(w, c.sun, c.lamp);
