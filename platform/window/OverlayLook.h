@@ -1,11 +1,17 @@
-// OverlayLook: the colours the renderer derives for overlay pieces (a button's raised face, its
-// dimmed look when it cannot be pressed, the rim of light text) and the contrast arithmetic to
-// check them with. Pure functions, no GL: the renderer draws with them and the layout tests read
-// them, so a test judges exactly the colours that reach the screen. Colours are sRGB, 0..1; the
-// renderer blends in sRGB, and so does Over().
+// OverlayLook: what the renderer draws for an overlay image (the pieces of a button's raised face,
+// its dimmed look when it cannot be pressed, a plain image's rounded corners and fill), the rim of
+// light text, and the contrast arithmetic to check them with. Pure functions, no GL: the renderer
+// draws with them and the layout tests read them, so a test judges exactly the shapes and colours
+// that reach the screen. Colours are sRGB, 0..1; the renderer blends in sRGB, and so does Over().
 #pragma once
 
+#include <array>
+
+#include <glm/glm.hpp>
+
 #include "platform/Material.h"
+#include "platform/RectTransform.h"
+#include "platform/SpriteStyle.h"
 
 namespace engine::look {
 
@@ -43,6 +49,58 @@ inline Color Over(const Color& top, const Color& below) {
   const float a = top.w;
   return {top.x * a + below.x * (1 - a), top.y * a + below.y * (1 - a), top.z * a + below.z * (1 - a), 1};
 }
+
+// The shapes the overlay's fragment shader knows (its `kind`).
+enum Kind : int {
+  kSolid = 0,
+  kRounded = 1,
+  kEllipse = 2,
+  kGlyph = 3,
+  kBlob = 4,
+  kFadeUp = 5,
+  kVignette = 6,
+  kHand = 7,
+  kShadeUp = 8,
+  kShadeDown = 9
+};
+Kind KindOf(SpriteShape shape);
+
+// One quad of an overlay image: its rect (pixels, y up), a colour running from `bottom` along the
+// rect's lower edge to `top` along its upper one, the shape and corner radius, the x from the
+// rect's middle right of which it is cut off (a fill bar), and the width of the darker rim inside
+// its edge (0: none).
+struct Piece {
+  Rect rect;
+  Color top, bottom;
+  Kind kind = kRounded;
+  float radius = 0;
+  float clipX = 1e30f;
+  float border = 0;
+};
+// An image as the overlay draws it: `color` is the sprite's colour tinted by the image's, with the
+// canvas alpha applied. A button (an enabled Button smaller than half the screen) is raised.
+struct ImageLook {
+  Rect rect;
+  Color color;
+  SpriteShape shape = SpriteShape::Rounded;
+  float roundness = 0;
+  float fill = 1;
+  bool button = false, pressable = true, pressed = false;
+  glm::vec2 screen{1.0f};
+};
+// The pieces in draw order: a plain image is one; a button is a darker base, its lit face (sunk
+// while pressed) and a soft gloss over the face's upper half.
+struct Pieces {
+  std::array<Piece, 3> piece;
+  int count = 0;
+};
+Pieces PiecesOf(const ImageLook& image);
+
+// How much of `piece` covers the point `p` (0..1) and its colour there, as the fragment shader
+// computes them (edges taken sharp, without their anti-aliasing): for the layout tests, which
+// judge what lies under a text point by point.
+float CoverageAt(const Piece& piece, glm::vec2 p);
+Color ColourAt(const Piece& piece, glm::vec2 p);
 
 // Relative luminance and contrast ratio of two opaque sRGB colours, as the web's accessibility
 // guidelines define them: 1 (the same) to 21 (black on white); 4.5 is the floor for body text.

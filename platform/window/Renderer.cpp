@@ -224,18 +224,7 @@ struct SpriteLook {
 
 SpriteLook LookOf(const World& world, const std::string& sprite) {
   const SpriteStyle& style = world.renderSettings.sprites.Of(sprite);
-  int shape = 1;
-  switch (style.shape) {
-    case SpriteShape::Rounded: shape = 1; break;
-    case SpriteShape::Disc: shape = 2; break;
-    case SpriteShape::Soft: shape = 4; break;
-    case SpriteShape::FadeUp: shape = 5; break;
-    case SpriteShape::Vignette: shape = 6; break;
-    case SpriteShape::Hand: shape = 7; break;
-    case SpriteShape::ShadeUp: shape = 8; break;
-    case SpriteShape::ShadeDown: shape = 9; break;
-  }
-  return {shape, style.color, style.roundness};
+  return {look::KindOf(style.shape), style.color, style.roundness};
 }
 
 using look::Scaled;
@@ -839,43 +828,29 @@ void Renderer::DrawOverlay(World& world, int width, int height) {
 }
 
 void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha) {
-  const SpriteLook look = LookOf(world, image.sprite);
-  Color c = look.tint * image.color;
-  c.w *= alpha;
-  const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-  const float clip = -rect.width * 0.5f + rect.width * fill;
+  const SpriteStyle& style = world.renderSettings.sprites.Of(image.sprite);
+  look::ImageLook in;
+  in.rect = rect;
+  in.color = style.color * image.color;
+  in.color.w *= alpha;
+  in.shape = style.shape;
+  in.roundness = style.roundness;
+  in.fill = image.fillAmount;
+  in.screen = {static_cast<float>(world.screen.width), static_cast<float>(world.screen.height)};
   const Button* button = object.GetComponent<Button>();
   // A button the size of the screen is a tap area or a dimming layer, not a thing to press.
-  const bool looksLikeAButton = button && button->IsEnabled() &&
-                                rect.width * rect.height < 0.5f * static_cast<float>(world.screen.width) *
-                                                               static_cast<float>(world.screen.height);
-  if (!looksLikeAButton) {
-    // Corners stay small on big panels, and a rect over the whole screen keeps square ones.
-    const float screenH = static_cast<float>(world.screen.height), screenW = static_cast<float>(world.screen.width);
-    float radius = std::min(std::min(rect.width, rect.height) * look.roundness, 0.03f * screenH);
-    if (rect.width >= 0.98f * screenW && rect.height >= 0.98f * screenH) radius = 0;
-    PushRect(rect, c, static_cast<Shape>(look.shape), radius, clip);
-    return;
+  in.button = button && button->IsEnabled() && rect.width * rect.height < 0.5f * in.screen.x * in.screen.y;
+  if (in.button) {
+    in.pressable = button->interactable && GroupsAllowInteraction(object);
+    const UiSystem* ui = world.FindSystem<UiSystem>();
+    in.pressed = ui && ui->PressedButton() == button && world.input.RawPointerHeld() &&
+                 rect.Contains(world.input.PointerPosition());
   }
-  // A phone game's button: a darker base under a rounded, lit face that sinks while pressed.
-  const look::ButtonFace faceColours = look::FaceOf(c, button->interactable && GroupsAllowInteraction(object));
-  const UiSystem* ui = world.FindSystem<UiSystem>();
-  const bool pressed = ui && ui->PressedButton() == button && world.input.RawPointerHeld() &&
-                       rect.Contains(world.input.PointerPosition());
-  const float lip = std::max(3.0f, rect.height * 0.07f);
-  const Shape shape = look.shape == kEllipse ? kEllipse : kRounded;
-  const float radius = std::min(rect.height * 0.32f, rect.width * 0.5f);
-  const float border = std::max(1.5f, rect.height * 0.022f);
-  Rect base = rect;
-  base.y -= lip;
-  PushRect(base, faceColours.base, shape, radius, clip);
-  Rect face = rect;
-  if (pressed) face.y -= lip * 0.75f;
-  PushRect(face, faceColours.top, shape, radius, clip, border, &faceColours.bottom);
-  // A soft gloss on the upper half.
-  Rect gloss{face.x + border * 2, face.y + face.height * 0.52f, face.width - border * 4, face.height * 0.40f};
-  if (gloss.width > 0 && gloss.height > 0)
-    PushRect(gloss, Color{1, 1, 1, faceColours.glossAlpha}, shape, std::min(radius, gloss.height * 0.5f), clip);
+  const look::Pieces pieces = look::PiecesOf(in);
+  for (int i = 0; i < pieces.count; ++i) {
+    const look::Piece& p = pieces.piece[static_cast<std::size_t>(i)];
+    PushRect(p.rect, p.top, static_cast<Shape>(p.kind), p.radius, p.clipX, p.border, &p.bottom);
+  }
 }
 
 void Renderer::DrawOverlayText(const Text& text, Rect rect, float alpha, float scale) {
