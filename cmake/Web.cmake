@@ -56,10 +56,8 @@ function(courier_web_test_sources list_name)
   set(kept)
   foreach(source ${${list_name}})
     file(READ ${source} text)
-    # A test that replaces the global operator new counts the C++ library's own allocations too,
-    # and the browser's library (libc++) is not the one the count was made against: native only.
     if(source MATCHES "/tests/window/" OR
-       text MATCHES "COURIER_BINARY|CourierProcess|OffscreenRendererTest|SqlitePrefs|FuzzTargets|GlfwBackend|window/Renderer|audio/OpenAlAudio|void\\* operator new")
+       text MATCHES "COURIER_BINARY|CourierProcess|OffscreenRendererTest|SqlitePrefs|FuzzTargets|GlfwBackend|window/Renderer|audio/OpenAlAudio")
       continue()
     endif()
     list(APPEND kept ${source})

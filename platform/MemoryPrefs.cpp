@@ -5,8 +5,8 @@
 
 namespace engine {
 
-MemoryPrefs::MemoryPrefs(std::map<std::string, PrefValue> initial) { values = std::move(initial); }
+MemoryPrefs::MemoryPrefs(PrefMap initial) { values = std::move(initial); }
 
-void MemoryPrefs::Flush(const std::map<std::string, PrefValue>&) {}
+void MemoryPrefs::Flush(const PrefMap&) {}
 
 }  // namespace engine

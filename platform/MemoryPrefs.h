@@ -10,10 +10,10 @@ class MemoryPrefs : public Prefs {
  public:
   MemoryPrefs() = default;
   // The initial values count as already saved, so they are not pending.
-  explicit MemoryPrefs(std::map<std::string, PrefValue> initial);
+  explicit MemoryPrefs(PrefMap initial);
 
  protected:
-  void Flush(const std::map<std::string, PrefValue>& pending) override;
+  void Flush(const PrefMap& pending) override;
 };
 
 }  // namespace engine

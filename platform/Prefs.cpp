@@ -10,37 +10,50 @@ namespace engine {
 SaveError::SaveError(std::string reason_, const std::string& detail)
     : std::runtime_error(detail), reason(std::move(reason_)) {}
 
-bool Prefs::HasKey(const std::string& key) const { return values.count(key) != 0; }
+namespace {
 
-std::int32_t Prefs::GetInt(const std::string& key, std::int32_t defaultValue) const {
+// Overwrites the value in place when the key is there; only a new key makes its std::string.
+void Put(PrefMap& map, std::string_view key, const PrefValue& value) {
+  auto it = map.lower_bound(key);
+  if (it != map.end() && it->first == key)
+    it->second = value;
+  else
+    map.emplace_hint(it, std::string(key), value);
+}
+
+}  // namespace
+
+bool Prefs::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) const {
   auto it = values.find(key);
   if (it == values.end() || it->second.type != PrefType::Int) return defaultValue;
   return it->second.intValue;
 }
 
-float Prefs::GetFloat(const std::string& key, float defaultValue) const {
+float Prefs::GetFloat(std::string_view key, float defaultValue) const {
   auto it = values.find(key);
   if (it == values.end() || it->second.type != PrefType::Float) return defaultValue;
   return it->second.floatValue;
 }
 
-void Prefs::SetInt(const std::string& key, std::int32_t value) {
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
   PrefValue v;
   v.type = PrefType::Int;
   v.intValue = value;
   Set(key, v);
 }
 
-void Prefs::SetFloat(const std::string& key, float value) {
+void Prefs::SetFloat(std::string_view key, float value) {
   PrefValue v;
   v.type = PrefType::Float;
   v.floatValue = value;
   Set(key, v);
 }
 
-void Prefs::Set(const std::string& key, const PrefValue& value) {
-  values[key] = value;
-  pending[key] = value;
+void Prefs::Set(std::string_view key, const PrefValue& value) {
+  Put(values, key, value);
+  Put(pending, key, value);
 }
 
 void Prefs::Save() {
@@ -83,7 +96,7 @@ bool Prefs::TrySave() {
   }
 }
 
-const std::map<std::string, PrefValue>& Prefs::All() const { return values; }
+const PrefMap& Prefs::All() const { return values; }
 
 std::size_t Prefs::PendingCount() const { return pending.size(); }
 

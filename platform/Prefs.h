@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -33,16 +35,21 @@ class SaveError : public std::runtime_error {
   std::string reason;
 };
 
+// Key -> value, looked up by any string view: reading or rewriting a key that is already there
+// makes no std::string, so a frame that reads the store allocates nothing (a key as short as
+// "Button1_Money" does not fit into the small string of every C++ library).
+using PrefMap = std::map<std::string, PrefValue, std::less<>>;
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
 
-  bool HasKey(const std::string& key) const;
+  bool HasKey(std::string_view key) const;
   // A key holding the other type reads as absent, so an int and a float never alias each other.
-  std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
-  float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
-  void SetInt(const std::string& key, std::int32_t value);
-  void SetFloat(const std::string& key, float value);
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetFloat(std::string_view key, float value);
   // Writes everything set since the last successful Save. On failure it throws (a SaveError when the
   // backend can say why) and keeps the writes pending, so a later Save can retry them. Nothing is
   // flushed by the destructor: a run that dies leaves the store as it was at its last Save.
@@ -50,7 +57,7 @@ class Prefs {
   void Save();
   // Save without the throw: false when it failed (LastSaveFailure() says why).
   bool TrySave();
-  const std::map<std::string, PrefValue>& All() const;
+  const PrefMap& All() const;
   std::size_t PendingCount() const;
   // The keys written since the last successful Save, sorted: what a failed flush has not stored.
   std::vector<std::string> PendingKeys() const;
@@ -80,13 +87,13 @@ class Prefs {
 
  protected:
   // Must write all of `pending` or nothing, and throw std::runtime_error (naming its file) on failure.
-  virtual void Flush(const std::map<std::string, PrefValue>& pending) = 0;
+  virtual void Flush(const PrefMap& pending) = 0;
 
-  std::map<std::string, PrefValue> values;   // what reads see
-  std::map<std::string, PrefValue> pending;  // dirty since last Save
+  PrefMap values;   // what reads see
+  PrefMap pending;  // dirty since last Save
 
  private:
-  void Set(const std::string& key, const PrefValue& value);
+  void Set(std::string_view key, const PrefValue& value);
   void FlushNow();
 
   int batchDepth = 0;

@@ -446,7 +446,7 @@ std::string SqlitePrefs::MoveAside(const std::string& problem) const {
 
 // --- saving ------------------------------------------------------------------------------------
 
-void SqlitePrefs::Flush(const std::map<std::string, PrefValue>& rows) {
+void SqlitePrefs::Flush(const PrefMap& rows) {
   if (!db)
     throw SaveError("the save file is not open",
                     "the preferences store " + path + " is not open; reopen it before Save");

@@ -29,7 +29,7 @@ class SqlitePrefs : public Prefs {
 
  protected:
   // Writes all pending rows in one transaction; a failure rolls back and throws a SaveError naming the file.
-  void Flush(const std::map<std::string, PrefValue>& pending) override;
+  void Flush(const PrefMap& pending) override;
 
  private:
   struct CloseDb {

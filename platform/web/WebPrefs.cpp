@@ -53,7 +53,7 @@ std::int32_t IntFromJson(const json& v, const std::string& key) {
 
 }  // namespace
 
-std::string WebPrefs::Encode(const std::map<std::string, PrefValue>& values) {
+std::string WebPrefs::Encode(const PrefMap& values) {
   json entries = json::object();
   for (const auto& [name, value] : values)
     entries[name] = value.type == PrefType::Int ? json{{"type", "int"}, {"value", value.intValue}}
@@ -62,7 +62,7 @@ std::string WebPrefs::Encode(const std::map<std::string, PrefValue>& values) {
   return json{{"format", kFormat}, {"values", entries}}.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::map<std::string, PrefValue> WebPrefs::Decode(const std::string& text) {
+PrefMap WebPrefs::Decode(const std::string& text) {
   const json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) throw std::runtime_error("it is not JSON");
   if (!root.is_object() || !root.contains("format") || !root.contains("values"))
@@ -74,7 +74,7 @@ std::map<std::string, PrefValue> WebPrefs::Decode(const std::string& text) {
     throw std::runtime_error("it was written in format " + format.dump() + " by a newer version of the game");
   const json& entries = root["values"];
   if (!entries.is_object()) throw std::runtime_error("its \"values\" are not an object");
-  std::map<std::string, PrefValue> values;
+  PrefMap values;
   for (const auto& [name, entry] : entries.items()) {
     if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
       throw std::runtime_error("key '" + name + "' has no type and value");
@@ -112,7 +112,7 @@ WebPrefs::WebPrefs(PageStorage& pageStorage, std::string storageKey)
   }
 }
 
-void WebPrefs::Flush(const std::map<std::string, PrefValue>& /*pending*/) {
+void WebPrefs::Flush(const PrefMap& /*pending*/) {
   // `values` already holds every pending write: the whole store goes out in one write.
   storage.Write(key, Encode(values));
 }

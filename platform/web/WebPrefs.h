@@ -37,12 +37,12 @@ class WebPrefs : public Prefs {
   // What was wrong with the stored value at load; empty when it was sound or there was none.
   const std::string& Problem() const { return problem; }
 
-  static std::string Encode(const std::map<std::string, PrefValue>& values);
+  static std::string Encode(const PrefMap& values);
   // Throws std::runtime_error saying what is wrong when `text` is not a store Encode wrote.
-  static std::map<std::string, PrefValue> Decode(const std::string& text);
+  static PrefMap Decode(const std::string& text);
 
  protected:
-  void Flush(const std::map<std::string, PrefValue>& pending) override;
+  void Flush(const PrefMap& pending) override;
 
  private:
   PageStorage& storage;

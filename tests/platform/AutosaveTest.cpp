@@ -22,7 +22,7 @@ class CountingPrefs : public engine::MemoryPrefs {
   bool full = false;
 
  protected:
-  void Flush(const std::map<std::string, engine::PrefValue>& pending) override {
+  void Flush(const engine::PrefMap& pending) override {
     if (full) throw engine::SaveError("the disk is full", "could not save the test store (the disk is full)");
     ++flushes;
     MemoryPrefs::Flush(pending);

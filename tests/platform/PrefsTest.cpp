@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -105,6 +106,26 @@ TEST(PrefsTest, ReadsNameTheirTypeAndFallBackToTheDefault) {
   prefs.SetFloat("Level", 2.0f);  // a write of the other type replaces the value
   EXPECT_EQ(prefs.GetInt("Level", -1), -1);
   EXPECT_EQ(prefs.GetFloat("Level"), 2.0f);
+}
+
+TEST(PrefsTest, AKeyIsExactlyTheCharactersOfItsView) {
+  // Keys arrive as views (often of a longer text): a view is its own key, whatever follows it, and
+  // keys that begin alike stay apart whichever is written first.
+  const std::string text = "Motor10Motor1";
+  const std::string_view motor10(text.data(), 7), motor1(text.data() + 7, 6), motor(text.data(), 5);
+  MemoryPrefs prefs;
+  prefs.SetInt(motor1, 1);
+  prefs.SetInt(motor10, 10);
+  prefs.SetInt(motor, 5);
+  prefs.SetInt(motor1, 11);  // a rewrite lands on the key that is there, not beside it
+
+  EXPECT_EQ(prefs.GetInt("Motor1"), 11);
+  EXPECT_EQ(prefs.GetInt("Motor10"), 10);
+  EXPECT_EQ(prefs.GetInt("Motor"), 5);
+  EXPECT_FALSE(prefs.HasKey(std::string_view(text.data(), 3)));
+  EXPECT_FALSE(prefs.HasKey(text));
+  EXPECT_EQ(prefs.All().size(), 3u);
+  EXPECT_EQ(prefs.PendingKeys(), (std::vector<std::string>{"Motor", "Motor1", "Motor10"}));
 }
 
 TEST(PrefsTest, SaveClearsPendingWritesAndAllIsSorted) {

@@ -1,6 +1,8 @@
 // A steady frame of the late courier scene allocates nothing beyond what the game itself makes:
 // the customers cloned at the queues and the routines started for them. Counted by replacing the
-// global operator new of this test program; the count only runs inside Frame() below.
+// global operator new of this test program; the count only runs inside Frame() below. The browser
+// build runs it too: its C++ library keeps only 10 characters of a string without allocating (15
+// natively), so a short key such as "Button1_Money" made into a std::string would show there first.
 #include <cstddef>
 #include <cstdlib>
 #include <new>

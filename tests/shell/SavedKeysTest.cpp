@@ -16,6 +16,7 @@
 
 namespace {
 
+using engine::PrefMap;
 using engine::PrefType;
 using engine::PrefValue;
 
@@ -36,7 +37,7 @@ TEST(SavedKeysTest, EachStoredValueGivesAValueTheGameCanLiveWith) {
     std::string key;
     PrefValue stored;
     PrefValue expected;  // equal to `stored` when the value is fine
-    std::map<std::string, PrefValue> others = {};
+    PrefMap others = {};
   };
   const std::vector<Case> cases = {
       // The path: clamped into 0..3.
@@ -107,7 +108,7 @@ TEST(SavedKeysTest, EachStoredValueGivesAValueTheGameCanLiveWith) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + " = " + Show(c.stored));
-    std::map<std::string, PrefValue> initial = c.others;
+    PrefMap initial = c.others;
     initial[c.key] = c.stored;
     engine::MemoryPrefs prefs(initial);
     const std::vector<std::string> report = SavedKeys::CheckStoredValues(prefs);
