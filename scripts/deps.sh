@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The one list of Debian packages Courier Fleet needs; installs whichever are missing.
-# Usage: scripts/deps.sh [core|window|fuzz|all|web|webtest]   (default core). Does nothing, offline, when
+# Usage: scripts/deps.sh [core|window|fuzz|format|all|web|webtest]   (default core). Does nothing, offline, when
 # all are present.
 set -euo pipefail
 
@@ -64,16 +64,20 @@ fuzz=(
   libclang-rt-14-dev
 )
 
+# The formatter (scripts/format.sh): the one clang-format version the tree is laid out with.
+format=(clang-format-14)
+
 group=${1:-core}
 case "$group" in
   core) wanted=("${core[@]}") ;;
   window) wanted=("${window[@]}") ;;
   fuzz) wanted=("${fuzz[@]}") ;;
+  format) wanted=("${format[@]}") ;;
   all) wanted=("${core[@]}" "${window[@]}" "${fuzz[@]}") ;;
   web) wanted=("${web[@]}") ;;
   webtest) wanted=("${web[@]}" "${webtest[@]}") ;;
   *)
-    echo "usage: $0 [core|window|fuzz|all|web|webtest]  (unknown group '$group')" >&2
+    echo "usage: $0 [core|window|fuzz|format|all|web|webtest]  (unknown group '$group')" >&2
     exit 2
     ;;
 esac
