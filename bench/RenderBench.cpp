@@ -2,11 +2,13 @@
 // 1080x1920 and at 540x960: one iteration draws one frame into a framebuffer of that size and
 // waits for the GL driver to finish it, so the time (ms per frame) is the driver's real work, as
 // a window's frame would be. The game does not step while timed: every frame draws the same
-// state. Counters: draws_per_frame (GL draw calls) and meshes. Needs the window front end and a
+// state. Counters: draws_per_frame (GL draw calls), meshes, and cpu_ms_per_frame (the process's
+// CPU time, every driver thread included). Needs the window front end and a
 // display (xvfb-run -a); without a display it reports an error.
 #if defined(COURIER_HAS_WINDOW)
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,15 @@ Gpu* OpenGpu() {
   return gpu.renderer ? &gpu : nullptr;
 }
 
+// CPU time of the whole process, the GL driver's rasterizer threads included, in milliseconds:
+// what a software GL costs the machine, which a busy machine's scheduling blurs less than it
+// blurs the time per frame.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_RenderLateCourier(benchmark::State& state) {
   Gpu* gpu = OpenGpu();
   if (!gpu) {
@@ -51,10 +62,12 @@ void BM_RenderLateCourier(benchmark::State& state) {
   }
   gpu->renderer->Render(game.world, width, height);  // shaders and buffers warm
   gl.Finish();
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     gpu->renderer->Render(game.world, width, height);
     gl.Finish();
   }
+  state.counters["cpu_ms_per_frame"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   const engine::Renderer::Stats& s = gpu->renderer->LastStats();
   state.counters["draws_per_frame"] = s.drawCalls;
   state.counters["meshes"] = s.meshes;

@@ -67,10 +67,16 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 uniform vec3 uAmbient;
+// DIR_COUNT and POINT_COUNT are constants in a program made for those counts (LitPrograms), so
+// the loops unroll and every light is read from a fixed place; else they come from uniforms.
+#ifndef DIR_COUNT
 uniform int uDirCount;
+uniform int uPointCount;
+#define DIR_COUNT uDirCount
+#define POINT_COUNT uPointCount
+#endif
 uniform vec3 uDirToLight[4];
 uniform vec3 uDirColor[4];
-uniform int uPointCount;
 uniform vec4 uPoint[8];       // position, range
 uniform vec3 uPointColor[8];  // colour x intensity
 uniform vec4 uSpot[8];        // direction, cosine of the cone edge (-2: a point light)
@@ -82,18 +88,17 @@ void main() {
   vec3 n = normalize(vNormal);
   // A little more ambient from above than from below gives shapes some depth without shadows.
   vec3 light = uAmbient * (0.8 + 0.2 * n.y);
-  for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, uDirToLight[i]), 0.0);
-  for (int i = 0; i < uPointCount; ++i) {
+  for (int i = 0; i < DIR_COUNT; ++i) light += uDirColor[i] * max(dot(n, uDirToLight[i]), 0.0);
+  for (int i = 0; i < POINT_COUNT; ++i) {
     vec3 d = uPoint[i].xyz - vWorld;
-    // Most of the ground is out of every lamp's reach: skip the rest of the work there.
-    if (dot(d, d) >= uPoint[i].w * uPoint[i].w) continue;
     float dist = length(d);
     vec3 l = d / max(dist, 1e-4);
+    // Nothing beyond the light's range (x is 0 there).
     float x = clamp(1.0 - dist / max(uPoint[i].w, 1e-4), 0.0, 1.0);
     float reach = x * x;
     float facing = max(dot(n, l), 0.0) * 0.85 + 0.15;
-    float cone = 1.0;
-    if (uSpot[i].w > -1.5) cone = smoothstep(uSpot[i].w, uSpot[i].w + 0.1, dot(-l, uSpot[i].xyz));
+    // A point light's cone edge of -2 lets everything through (dot(-l, 0) = 0 is far above it).
+    float cone = smoothstep(uSpot[i].w, uSpot[i].w + 0.1, dot(-l, uSpot[i].xyz));
     light += uPointColor[i] * reach * facing * cone;
   }
   vec3 c = vColor.rgb * light;
@@ -155,6 +160,11 @@ float Hand(vec2 p, vec2 h) {
   float finger = Capsule(q, vec2(-0.2, -0.1), vec2(-0.2, 0.84), 0.15);
   return min(min(palm, knuckles), min(thumb, finger)) * k;
 }
+// A program made for one group of kinds (UiPrograms) defines KINDS(k) true for its kinds only,
+// and the branches of the others compile away; the plain program takes every kind.
+#ifndef KINDS
+#define KINDS(k) true
+#endif
 void main() {
   int kind = int(vShape.x + 0.5);
   vec4 c = vColor;
@@ -163,10 +173,10 @@ void main() {
   vec2 texels = fwidth(vUv) * uAtlasSize;
   float dw = max(0.5 * (texels.x + texels.y) * uDistancePerTexel, 1e-4) * 0.7;
   vec2 h = max(vShape.yz, vec2(1e-4));
-  float d = kind == 2 ? (length(vLocal / h) - 1.0) * min(h.x, h.y)
-           : kind == 7 ? Hand(vLocal, h) : RoundedBox(vLocal, h, vShape.w);
+  float d = KINDS(2) && kind == 2 ? (length(vLocal / h) - 1.0) * min(h.x, h.y)
+           : KINDS(7) && kind == 7 ? Hand(vLocal, h) : RoundedBox(vLocal, h, vShape.w);
   float aa = max(fwidth(d), 1e-4);
-  if (kind == 3) {
+  if (KINDS(3) && kind == 3) {
     float dist = textureLod(uAtlas, vUv, 0.0).r;
     float fill = smoothstep(0.5 - dw, 0.5 + dw, dist);
     float o = vExtra.z;
@@ -176,20 +186,21 @@ void main() {
     } else {
       c.a *= fill;
     }
-  } else if (kind == 4) {          // soft blob: glows and shadows
+  } else if (KINDS(4) && kind == 4) {  // soft blob: glows and shadows
     float t = clamp(length(vLocal / h), 0.0, 1.0);
     c.a *= (1.0 - t) * (1.0 - t);
-  } else if (kind == 5) {          // fading upwards with soft sides: ground fog
+  } else if (KINDS(5) && kind == 5) {  // fading upwards with soft sides: ground fog
     float up = clamp(0.5 + 0.5 * vLocal.y / h.y, 0.0, 1.0);
     float side = clamp((1.0 - abs(vLocal.x / h.x)) * 4.0, 0.0, 1.0);
     c.a *= (1.0 - up) * (1.0 - up) * side * clamp(up * 6.0, 0.0, 1.0);
-  } else if (kind == 6) {          // vignette: clear in the middle, shaded towards the edges
+  } else if (KINDS(6) && kind == 6) {  // vignette: clear in the middle, shaded towards the edges
     c.a *= smoothstep(0.45, 1.35, length(vLocal / h));
-  } else if (kind == 8 || kind == 9) {  // a shade fading from one edge (8 the lower, 9 the upper)
+  } else if ((KINDS(8) || KINDS(9)) && (kind == 8 || kind == 9)) {  // a shade fading from one edge
+    // (8 the lower, 9 the upper)
     float t = clamp(0.5 + 0.5 * vLocal.y / h.y, 0.0, 1.0);
     if (kind == 9) t = 1.0 - t;
     c.a *= (1.0 - t) * (1.0 - t);
-  } else if (kind != 0) {
+  } else if ((KINDS(1) || KINDS(2) || KINDS(7)) && kind != 0) {
     float border = vExtra.y;
     if (border > 0.0) c.rgb = mix(c.rgb * 0.68, c.rgb, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
     c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
@@ -261,10 +272,16 @@ struct Renderer::Lights {
 };
 
 Renderer::Renderer(std::string glslVersionLine, const std::string& fontPath)
-    : versionLine(std::move(glslVersionLine)), font(fontPath.empty() ? Font::FindFontFile() : fontPath) {
+    : versionLine(std::move(glslVersionLine)),
+      font(fontPath.empty() ? Font::FindFontFile() : fontPath),
+      litPrograms(
+          [this](const std::string& defines) { return BuildProgram(kMeshVertex, kMeshFragment, "mesh", defines); }),
+      uiPrograms(
+          [this](const std::string& defines) { return BuildProgram(kUiVertex, kUiFragment, "overlay", defines); }) {
   if (!Gl().Loaded()) throw std::runtime_error("Renderer: no GL context is loaded; open a GlfwBackend first");
-  meshProgram = BuildProgram(kMeshVertex, kMeshFragment, "mesh");
-  uiProgram = BuildProgram(kUiVertex, kUiFragment, "overlay");
+  // The plain program at once, so a shader fault shows when the renderer is made.
+  litPrograms.Plain();
+  uiPrograms.For(UiPrograms::Group::Plain);
   UploadMeshes();
   UploadFont();
   const GlApi& gl = Gl();
@@ -303,14 +320,13 @@ Renderer::~Renderer() {
   gl.DeleteVertexArrays(1, &uiVao);
   gl.DeleteBuffers(1, &uiVbo);
   gl.DeleteTextures(1, &fontTexture);
-  gl.DeleteProgram(meshProgram);
-  gl.DeleteProgram(uiProgram);
 }
 
-unsigned Renderer::BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what) {
+unsigned Renderer::BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what,
+                                const std::string& defines) {
   const GlApi& gl = Gl();
   auto compile = [&](GLenum type, const char* body) {
-    const std::string source = versionLine + "\n" + body;
+    const std::string source = versionLine + "\n" + defines + body;
     const char* text = source.c_str();
     const GLuint shader = gl.CreateShader(type);
     gl.ShaderSource(shader, 1, &text, nullptr);
@@ -602,8 +618,10 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
   opaque.SortByMesh();
   blended.SortFarToNear();
 
-  gl.UseProgram(meshProgram);
-  auto loc = [&](const char* name) { return gl.GetUniformLocation(meshProgram, name); };
+  const unsigned program =
+      settings.programPerLightCount ? litPrograms.For(lights.dirCount, lights.pointCount) : litPrograms.Plain();
+  gl.UseProgram(program);
+  auto loc = [&](const char* name) { return gl.GetUniformLocation(program, name); };
   gl.UniformMatrix4fv(loc("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   gl.Uniform3fv(loc("uAmbient"), 1, glm::value_ptr(lights.ambient));
   gl.Uniform1i(loc("uDirCount"), lights.dirCount);
@@ -870,6 +888,7 @@ void Renderer::PushQuad(const glm::vec3 corners[4], const glm::vec2 local[4], co
                         const Color* bottomColor) {
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+  uiGroups.push_back(UiPrograms::GroupOf(shape));
   for (int i : kOrder) {
     const Color& c = (bottomColor && i < 2) ? *bottomColor : color;
     ui.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i].x, uv[i].y, local[i].x, local[i].y, c.x, c.y, c.z,
@@ -903,13 +922,6 @@ void Renderer::PushText(const std::vector<Font::Quad>& quads, const Color& color
 void Renderer::FlushUi(const glm::mat4& matrix, bool depthTest) {
   if (ui.empty()) return;
   const GlApi& gl = Gl();
-  gl.UseProgram(uiProgram);
-  gl.UniformMatrix4fv(gl.GetUniformLocation(uiProgram, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
-  gl.Uniform1i(gl.GetUniformLocation(uiProgram, "uAtlas"), 0);
-  gl.Uniform2f(gl.GetUniformLocation(uiProgram, "uAtlasSize"), static_cast<float>(font.AtlasWidth()),
-               static_cast<float>(font.AtlasHeight()));
-  // The atlas stores 0.5 at the edge and falls by 0.5 over kPadding texels.
-  gl.Uniform1f(gl.GetUniformLocation(uiProgram, "uDistancePerTexel"), 0.5f / Font::kPadding);
   gl.ActiveTexture(GL_TEXTURE0);
   gl.BindTexture(GL_TEXTURE_2D, fontTexture);
   // The texts of this batch may have drawn new glyphs into the atlas.
@@ -930,11 +942,31 @@ void Renderer::FlushUi(const glm::mat4& matrix, bool depthTest) {
   gl.BindVertexArray(uiVao);
   gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
-  gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
-  ++stats.drawCalls;
+  if (settings.programPerShapeGroup) {
+    UiPrograms::SplitRuns(uiGroups, uiRuns);
+  } else {
+    uiRuns.assign(1, {UiPrograms::Group::Plain, 0, uiGroups.size()});
+  }
+  unsigned current = 0;
+  for (const UiPrograms::Run& run : uiRuns) {
+    const unsigned program = uiPrograms.For(run.group);
+    if (program != current) {
+      gl.UseProgram(program);
+      gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+      gl.Uniform1i(gl.GetUniformLocation(program, "uAtlas"), 0);
+      gl.Uniform2f(gl.GetUniformLocation(program, "uAtlasSize"), static_cast<float>(font.AtlasWidth()),
+                   static_cast<float>(font.AtlasHeight()));
+      // The atlas stores 0.5 at the edge and falls by 0.5 over kPadding texels.
+      gl.Uniform1f(gl.GetUniformLocation(program, "uDistancePerTexel"), 0.5f / Font::kPadding);
+      current = program;
+    }
+    gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first * 6), static_cast<GLsizei>(run.count * 6));
+    ++stats.drawCalls;
+  }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   ui.clear();
+  uiGroups.clear();
 }
 
 // --- Animator motions ----------------------------------------------------------------------

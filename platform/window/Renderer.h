@@ -17,7 +17,9 @@
 #include "platform/Object.h"
 #include "platform/RectTransform.h"
 #include "platform/window/Font.h"
+#include "platform/window/LitPrograms.h"
 #include "platform/window/MeshBatch.h"
+#include "platform/window/UiPrograms.h"
 
 namespace engine {
 
@@ -53,6 +55,12 @@ struct RendererSettings {
   // megapixel looks the same at arm's length.
   float sceneScale = 1.0f;
   int maxScenePixels = 600000;
+  // Shade meshes with a program made for this frame's number of lights (LitPrograms); false: the
+  // plain program that loops over as many lights as its uniforms say (the same picture).
+  bool programPerLightCount = true;
+  // Draw the overlay's quads with a program per group of shape kinds (UiPrograms), one draw per
+  // run of one group; false: every quad with the plain program in one draw (the same picture).
+  bool programPerShapeGroup = true;
 };
 
 class Renderer {
@@ -122,7 +130,9 @@ class Renderer {
   };
   struct Lights;
 
-  unsigned BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what);
+  // `defines`: lines put after the #version line of both shaders.
+  unsigned BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what,
+                        const std::string& defines = "");
   void UploadMeshes();
   void UploadFont();
   void UpdateMotions(World& world);
@@ -154,7 +164,8 @@ class Renderer {
 
   std::string versionLine;
   Font font;
-  unsigned meshProgram = 0, uiProgram = 0;
+  LitPrograms litPrograms;
+  UiPrograms uiPrograms;
   unsigned fontTexture = 0;
   std::uint64_t uploadedAtlasVersion = 0;  // the font atlas as the texture holds it
   unsigned uiVao = 0, uiVbo = 0;
@@ -165,6 +176,8 @@ class Renderer {
   int sceneTargetW = 0, sceneTargetH = 0;
   MeshBatch opaque, blended;  // this frame's mesh instances, kept to reuse their memory
   std::vector<UiVertex> ui;
+  std::vector<UiPrograms::Group> uiGroups;  // per quad of `ui`
+  std::vector<UiPrograms::Run> uiRuns;
   std::unordered_map<std::uint64_t, Motion> motions;              // by GameObject address, this frame
   std::map<std::pair<ObjectId, std::string>, PulseState> pulses;  // one-shot pulses by Animator and state
   double now = 0;                                                 // game time of the frame being drawn
