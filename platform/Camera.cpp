@@ -37,17 +37,22 @@ float Camera::Aspect() const {
   return s.width > 0 && s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::HalfHeight(float aspect) const {
+  const float widen = minAspect > 0 && aspect > 0 && aspect < minAspect ? minAspect / aspect : 1.0f;
+  return widen * (orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * math::kDeg2Rad));
+}
+
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
   const Transform& t = GetTransform();
   const glm::vec3 v = glm::inverse(t.GetRotation()) * (world - t.GetPosition());
   const float aspect = Aspect();
+  const float half = HalfHeight(aspect);
   glm::vec2 ndc;
   if (orthographic) {
-    ndc = {v.x / (orthographicSize * aspect), v.y / orthographicSize};
+    ndc = {v.x / (half * aspect), v.y / half};
   } else {
-    const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
     const float depth = std::abs(v.z) < kMinDepth ? (v.z < 0 ? -kMinDepth : kMinDepth) : v.z;
-    ndc = {v.x / (depth * tanHalf * aspect), v.y / (depth * tanHalf)};
+    ndc = {v.x / (depth * half * aspect), v.y / (depth * half)};
   }
   const ScreenState& s = GetWorld().screen;
   return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(s.width), (ndc.y + 1.0f) * 0.5f * static_cast<float>(s.height),
@@ -62,14 +67,14 @@ Ray Camera::ScreenPointToRay(glm::vec2 pixel) const {
   const glm::vec2 ndc{pixel.x / w * 2.0f - 1.0f, pixel.y / h * 2.0f - 1.0f};
   const float aspect = Aspect();
   const glm::quat rot = t.GetRotation();
+  const float half = HalfHeight(aspect);
   Ray ray;
   if (orthographic) {
-    ray.origin = t.GetPosition() + rot * glm::vec3(ndc.x * orthographicSize * aspect, ndc.y * orthographicSize, 0.0f);
+    ray.origin = t.GetPosition() + rot * glm::vec3(ndc.x * half * aspect, ndc.y * half, 0.0f);
     ray.direction = glm::normalize(rot * glm::vec3(0, 0, 1));
   } else {
-    const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
     ray.origin = t.GetPosition();
-    ray.direction = glm::normalize(rot * glm::vec3(ndc.x * tanHalf * aspect, ndc.y * tanHalf, 1.0f));
+    ray.direction = glm::normalize(rot * glm::vec3(ndc.x * half * aspect, ndc.y * half, 1.0f));
   }
   return ray;
 }
@@ -81,15 +86,15 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-  if (orthographic)
-    return glm::orthoRH_NO(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize, orthographicSize,
-                           nearClip, farClip);
-  return glm::perspectiveRH_NO(fieldOfView * math::kDeg2Rad, aspect, nearClip, farClip);
+  const float half = HalfHeight(aspect);
+  if (orthographic) return glm::orthoRH_NO(-half * aspect, half * aspect, -half, half, nearClip, farClip);
+  return glm::perspectiveRH_NO(2.0f * std::atan(half), aspect, nearClip, farClip);
 }
 
 void Camera::Dump(nlohmann::json& out) const {
   const glm::vec3 p = GetTransform().GetPosition();
   out["fieldOfView"] = fieldOfView;
+  if (minAspect > 0) out["minAspect"] = minAspect;
   out["position"] = nlohmann::json::array({p.x, p.y, p.z});
 }
 

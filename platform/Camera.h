@@ -20,6 +20,10 @@ class Camera final : public Component {
   float farClip = 1000;
   bool orthographic = false;
   float orthographicSize = 5;  // half the view height in world units (orthographic)
+  // The narrowest shape (width / height) at which fieldOfView and orthographicSize hold; 0 for
+  // any. On a narrower screen the view grows upwards and downwards instead of losing its sides,
+  // so a portrait game frames the same width on a tall phone as on the shape it was set up for.
+  float minAspect = 0;
 
   // The camera tagged "MainCamera" (active and enabled) in the running world, else the first
   // active, enabled camera; nullptr when there is none (or no world runs).
@@ -47,6 +51,10 @@ class Camera final : public Component {
   glm::mat4 ProjectionMatrix(float aspect) const;
 
   void Dump(nlohmann::json& out) const override;
+
+ private:
+  // Half the view's height: at depth 1 (perspective) or in world units (orthographic).
+  float HalfHeight(float aspect) const;
 };
 
 }  // namespace engine

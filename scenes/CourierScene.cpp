@@ -2,6 +2,7 @@
 // points with customer queues, the motor, box, money, customer and headlight templates, the camera
 // views, lamps and lighting, and the phone overlay (HUD, upgrade panel, tutorial hints, start flow).
 // Scene content only: the behaviour is the game's components; every tunable value is in CourierValues.h.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,7 @@ void SoftShadow(World& w, GameObject& parent, glm::vec2 size) {
   auto& patch =
       Node(w, "Shadow", &parent, {0, 0.06f, 0}, {90, 0, 0}, {size.x, size.y, 1}).AddComponent<engine::SpriteRenderer>();
   patch.sprite = "SoftShadow";
-  patch.color = {0, 0, 0, 0.35f};
+  patch.color = {0, 0, 0, 0.5f};
 }
 
 // Right edge of path k.
@@ -223,7 +224,7 @@ Templates BuildTemplates(World& w) {
   body.mesh = "Capsule";
   body.material = engine::Material{"StickMan", {0.8f, 0.8f, 0.82f, 1}};
   Mesh(w, "Head", customer, "Sphere", {0.98f, 0.85f, 0.72f, 1}, {0, 2.0f, 0}, glm::vec3(0.5f));
-  SoftShadow(w, customer, {1.3f, 1.3f});
+  SoftShadow(w, customer, {1.9f, 1.9f});
   GameObject& carried = Node(w, "box", &customer, {0, 1.1f, 0.45f});
   Mesh(w, "Box", carried, "Cube", kWallColour, {0, 0, 0}, glm::vec3(0.5f));
   carried.SetActive(false);
@@ -272,7 +273,7 @@ Templates BuildTemplates(World& w) {
     for (int k = 0; k < capacity; ++k)
       Node(w, "Slot" + std::to_string(k), &stack, {0, 7.6f * static_cast<float>(k + 1), 0});
     Node(w, "LightRef", &model, {0, 0.9f, 0.95f * s});
-    SoftShadow(w, model, {1.5f * s, 2.6f * s});
+    SoftShadow(w, model, {2.0f * s, 3.2f * s});
     model.SetActive(false);
   }
   GameObject& vfx = Node(w, "speedVFX", &motor, {0, 0.6f, -1.6f});
@@ -307,19 +308,20 @@ void BuildUpgradeButton(World& w, GameObject& panel, int n, int column, int begi
   button.AddComponent<engine::Button>();
   // Everything but the picture stretches with the card, which is a third of the screen wide. Rows from
   // the top: level and motor count side by side, title, picture, price; each text keeps its own row so
-  // none wraps into its neighbour on a 720-wide screen.
+  // none wraps into its neighbour on a 720-wide screen, and the top corners' texts keep clear of the
+  // card's rounded corners.
   const Anchor levelCorner{{0, 1}, {0.6f, 1}, {0, 1}}, countCorner{{0.6f, 1}, {1, 1}, {1, 1}};
   const Anchor titleRow{{0, 1}, {1, 1}, {0.5f, 1}}, priceRow{{0, 0}, {1, 0}, {0.5f, 0}};
-  Label(w, "Level", button, levelCorner, {26, -32}, {-28, 36}, "LVL 1", 28, engine::TextAlignment::MiddleLeft).color =
+  Label(w, "Level", button, levelCorner, {34, -32}, {-36, 40}, "LVL 1", 34, engine::TextAlignment::MiddleLeft).color =
       kInkColour;
-  Label(w, "Title", button, titleRow, {0, -70}, {-16, 44}, kUpgradeTitles[n - 1], 28).color = kInkColour;
+  Label(w, "Title", button, titleRow, {0, -72}, {-16, 48}, kUpgradeTitles[n - 1], 36).color = kInkColour;
   Picture(w, kUpgradePictures[n - 1], button, kCentre, {0, -12}, {120, 80}, kUpgradePictures[n - 1]);
   Picture(w, "PricePlate", button, priceRow, {0, 18}, {-40, 76}, "PricePlate");
   Picture(w, "MoneyBg", button, priceRow, {0, 18}, {-40, 76}, "PriceTag");
   Label(w, "MoneyAmount", button, priceRow, {0, 18}, {-40, 76}, std::to_string(beginPrice), 46).color = {1, 1, 1, 1};
   // Before the fleet manager's first refresh the card shows the starting motor against the first road's limit.
   if (n == 1)
-    Label(w, "MaxMotor", button, countCorner, {-26, -32}, {-28, 36}, "1/" + std::to_string(v::kMotorLimits[0]), 28,
+    Label(w, "MaxMotor", button, countCorner, {-34, -32}, {-36, 40}, "1/" + std::to_string(v::kMotorLimits[0]), 34,
           engine::TextAlignment::MiddleRight)
         .color = kInkColour;
   // The hint hovers over the card while the tutorial asks for this purchase: a pointing hand
@@ -487,11 +489,13 @@ Scenery BuildScenery(World& w) {
   cams.tag = Tags::PathCams;
   for (int k = 0; k < v::kPathCount; ++k) {
     const float centre = LoopRight(k) / 2;
-    GameObject& view = Node(w, "PathCam" + std::to_string(k), &cams, {centre, v::kCameraHeight, v::kCameraBack},
+    const float start = std::max(centre, LoopRight(k) - v::kCameraFromRightEdge);
+    GameObject& view = Node(w, "PathCam" + std::to_string(k), &cams, {start, v::kCameraHeight, v::kCameraBack},
                             {v::kCameraPitch, 0, 0});
     view.tag = "MainCamera";
     auto& camera = view.AddComponent<engine::Camera>();
     camera.fieldOfView = v::kCameraFov;
+    camera.minAspect = kDesignAspect;
     auto& pan = view.AddComponent<PerspectivePan>();
     pan.cam = camera;
     pan.groundZ = v::kPanGroundZ;
@@ -536,10 +540,11 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
            {2 * outer, 0.004f, 2 * outer});
       Mesh(w, "BendInside" + n, surface, "Cylinder", kGrassColour, at + glm::vec3(0, 0.008f, 0),
            {2 * (r - road / 2), 0.008f, 2 * (r - road / 2)});
-      Mesh(w, "BendVergeX" + n, surface, "Cube", kGrassColour, at + glm::vec3(inward[c].x * outer / 2, 0.01f, 0),
-           {outer, 0.02f, 2 * outer});
-      Mesh(w, "BendVergeZ" + n, surface, "Cube", kGrassColour, at + glm::vec3(0, 0.01f, inward[c].y * outer / 2),
-           {2 * outer, 0.02f, outer});
+      // Flat planes, not boxes: a box's sides, lit unlike the ground, drew thin lines across the grass.
+      Mesh(w, "BendVergeX" + n, surface, "Plane", kGrassColour, at + glm::vec3(inward[c].x * outer / 2, 0.02f, 0),
+           {outer / 10, 1, 2 * outer / 10});
+      Mesh(w, "BendVergeZ" + n, surface, "Plane", kGrassColour, at + glm::vec3(0, 0.02f, inward[c].y * outer / 2),
+           {2 * outer / 10, 1, outer / 10});
     }
     path.SetActive(k == 0);
     paths.push_back(path);

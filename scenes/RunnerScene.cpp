@@ -273,7 +273,9 @@ void BuildTrackTriggers(World& w) {
 void BuildCamera(World& w, Ref<engine::Transform> player) {
   GameObject& view = Node(w, "Main Camera", nullptr, v::kCameraOffset, {v::kCameraPitch, 0, 0});
   view.tag = "MainCamera";
-  view.AddComponent<engine::Camera>().fieldOfView = 60;
+  auto& camera = view.AddComponent<engine::Camera>();
+  camera.fieldOfView = 60;
+  camera.minAspect = kDesignAspect;
   auto& follow = view.AddComponent<RunnerCameraFollow>();
   follow.target = player;
   follow.offset = v::kCameraOffset;
@@ -309,7 +311,8 @@ void BuildOverlay(World& w) {
 
   // The named hint overlays; the steering opens "Swerve" when play starts.
   GameObject& hints = Ui(w, "TutorialManager", canvas, kStretch, {0, 0}, {0, 0});
-  GameObject& swerveHint = Ui(w, TutorialTypes::Swerve, hints, kCentre, {0, -300}, {900, 200});
+  // Low on the screen, below the runner, so the words never hide it.
+  GameObject& swerveHint = Ui(w, TutorialTypes::Swerve, hints, kCentre, {0, -560}, {900, 200});
   Hint(Label(w, "Text", swerveHint, kStretch, {0, 0}, {0, 0}, v::kHintText, 64));
   swerveHint.SetActive(false);
   hints.AddComponent<TutorialManager>();

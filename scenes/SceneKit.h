@@ -41,6 +41,10 @@ inline constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
 // Across the middle of the screen with a margin, so wide labels shrink with narrower screens.
 inline constexpr Anchor kWideCentre{{0.08f, 0.5f}, {0.92f, 0.5f}, {0.5f, 0.5f}};
 
+// The screen shape the scenes are set up for (a 9:16 phone): their cameras keep this width on
+// taller phones (Camera::minAspect).
+inline constexpr float kDesignAspect = 1080.0f / 1920.0f;
+
 // The looks every game scene shares. Sprites: "Coin", "ButtonGreen" (the level flow's buttons),
 // "HandTap" and "HandSlide" (the tutorial's pointing hands), "HintPlate" (the dark pill behind a
 // hint's words) and "Panel" (the HUD's dark boxes). Screen motions of the Animators: the wallet's

@@ -111,6 +111,7 @@ namespace v = values;
 
 constexpr Color kGroundColour{0.62f, 0.78f, 0.52f, 1};
 constexpr Color kWallColour{0.93f, 0.89f, 0.82f, 1};
+constexpr Color kFieldColour{0.48f, 0.64f, 0.40f, 1};
 constexpr Color kDarkColour{0.15f, 0.15f, 0.18f, 1};
 constexpr Color kMoneyColour{0.35f, 0.75f, 0.35f, 1};
 constexpr Color kZoneColour{1.0f, 1.0f, 1.0f, 0.5f};
@@ -211,7 +212,8 @@ void BuildOverlay(World& w) {
                 {TutorialTypes::Swerve, "SWIPE TO STEER"},   {TutorialTypes::DragAndMove, "DRAG TO MOVE"},
                 {TutorialTypes::SlideLeft, "SLIDE LEFT"},    {TutorialTypes::SlideRight, "SLIDE RIGHT"}};
   for (const auto& [name, words] : kHints) {
-    GameObject& hint = Ui(w, name, hints, kCentre, {0, 300}, {900, 200});
+    // Above the walker's start, so the words never hide it.
+    GameObject& hint = Ui(w, name, hints, kCentre, {0, 500}, {900, 200});
     Hint(Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, words, 60));
     hint.SetActive(false);
   }
@@ -230,6 +232,8 @@ void BuildYard(World& w) {
   GameObject& ground = Node(w, "Ground", nullptr, {0, -1, 0});
   BoxVolume(ground, {size, 1, size}, false);
   Mesh(w, "Grass", ground, "Cube", kGroundColour, {0, 0.5f, 0}, {size, 1, size});
+  // Fields round the yard, a little below its floor, so the view past the walls is land, not sky.
+  Mesh(w, "Fields", ground, "Plane", kFieldColour, {0, 0.95f, 0}, {16, 1, 16});
 
   GameObject& walls = Node(w, "Walls", nullptr);
   const struct {
@@ -250,7 +254,7 @@ void BuildYard(World& w) {
 
   GameObject& camera = Node(w, "Main Camera", nullptr, v::kCameraAt, {v::kCameraPitch, 0, 0});
   camera.tag = "MainCamera";
-  camera.AddComponent<engine::Camera>();
+  camera.AddComponent<engine::Camera>().minAspect = kDesignAspect;
 }
 
 // ============================================================================================

@@ -117,6 +117,36 @@ TEST(CameraTest, RendererMatricesAgreeWithWorldToScreenPoint) {
   }
 }
 
+// A camera set up for a 9:16 screen keeps its width on a taller one (1:2 here): the view grows
+// upwards and downwards, the point at its side stays on the last pixel column, and taps, pixels
+// and the renderer's matrices still agree. On a screen wider than 9:16 the field of view holds.
+TEST(CameraTest, ANarrowestShapeKeepsTheViewsWidthOnATallerScreen) {
+  const float reference = 9.0f / 16.0f;
+  for (bool ortho : {false, true}) {
+    const char* what = ortho ? "orthographic" : "perspective";
+    CameraScene s(ortho);
+    s.camera->minAspect = reference;
+    const float depth = 7.0f;
+    const glm::vec3 ahead = s.T().GetPosition() + s.T().Forward() * depth;
+    const float halfHeight = ortho ? s.camera->orthographicSize : depth * std::tan(30.0f * math::kDeg2Rad);
+    const glm::vec3 side = s.camera->WorldToScreenPoint(ahead + s.T().Right() * (halfHeight * reference));
+    EXPECT_NEAR(side.x, 1000, 0.5f) << what;
+    // Taller than the field of view: the top row is further up, by 16:9 over 2:1.
+    const glm::vec3 top = s.camera->WorldToScreenPoint(ahead + s.T().Up() * halfHeight);
+    EXPECT_NEAR(top.y, 1000 + 1000 * 0.5f / reference, 0.5f) << what;
+    const glm::vec3 p{3, 0, 2};
+    const glm::vec3 screen = s.camera->WorldToScreenPoint(p);
+    const Ray ray = s.camera->ScreenPointToRay({screen.x, screen.y});
+    ExpectNear(ray.GetPoint(*RayPlane(ray, {0, 1, 0}, {0, 0, 0})), p, 1e-3f, what);
+    const glm::vec4 clip = s.camera->ProjectionMatrix(s.camera->Aspect()) * s.camera->ViewMatrix() * glm::vec4(p, 1);
+    EXPECT_NEAR((clip.x / clip.w + 1) * 500, screen.x, 1e-2) << what;
+    EXPECT_NEAR((clip.y / clip.w + 1) * 1000, screen.y, 1e-2) << what;
+    // A square screen is wider than the narrowest shape: the field of view holds there.
+    s.world.screen = {1000, 1000};
+    EXPECT_NEAR(s.camera->WorldToScreenPoint(ahead + s.T().Up() * halfHeight).y, 1000, 0.5f) << what;
+  }
+}
+
 TEST(CameraTest, MainPrefersTheTaggedActiveCamera) {
   World w(Screen(1000, 2000));
   EXPECT_EQ(Camera::Main(), nullptr);

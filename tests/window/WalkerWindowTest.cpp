@@ -1,5 +1,6 @@
 // The walker scene drawn by the renderer in this process at 540x960: each zone's sign shows its
-// title above its price, where the camera projects them (world-space canvases are laid out).
+// title above its price, where the camera projects them (world-space canvases are laid out); the
+// view past the yard's near wall is land, not the sky's colour.
 // Needs a display (xvfb-run -a in CI) and skips without one.
 #include <gtest/gtest.h>
 
@@ -75,6 +76,30 @@ TEST_F(WalkerWindowTest, EachZoneSignShowsItsTitleAboveItsPrice) {
       EXPECT_EQ(Changed(all, without, other, 3), 0) << zone << "/" << word->name << " is drawn over the other word";
     }
   }
+}
+
+// The camera looks down over the near wall: the strip along the bottom of the screen, beside the
+// joystick, shows the fields round the yard (green), not the sky's clear colour (blue) as if the
+// yard floated.
+TEST_F(WalkerWindowTest, TheViewPastTheNearWallIsLandNotSky) {
+  engine::MemoryPrefs prefs;
+  engine::WorldConfig c;
+  c.prefs = &prefs;
+  c.buildScenes = {"walker"};
+  c.screen = {kWidth, kHeight};
+  engine::World world(c);
+  world.BuildScene(0);
+  for (int i = 0; i < 30; ++i) world.Step(kFrame);
+  const std::vector<std::uint8_t> pixels = renderer->RenderToPixels(world, kWidth, kHeight);
+  int sky = 0, seen = 0;
+  for (int y = 4; y < 40; y += 6)  // rows from the bottom
+    for (int x = 4; x < kWidth; x += 8) {
+      if (x > kWidth / 4 && x < kWidth * 3 / 4) continue;  // the joystick
+      const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+      ++seen;
+      sky += pixels[i + 2] > pixels[i + 1] ? 1 : 0;
+    }
+  EXPECT_EQ(sky, 0) << sky << " of " << seen << " pixels along the bottom are bluer than green";
 }
 
 }  // namespace
