@@ -123,14 +123,14 @@ constexpr Color kPanelColour{0.10f, 0.12f, 0.20f, 0.75f};
 
 // A label floating in the world that always faces the camera.
 GameObject& WorldSign(World& w, const std::string& name, GameObject& parent, glm::vec3 localPosition) {
-  GameObject& sign = Node(w, name, &parent, localPosition, {}, glm::vec3(0.016f));
+  GameObject& sign = Node(w, name, &parent, localPosition, {}, glm::vec3(0.02f));
   sign.AddComponent<engine::RectTransform>().sizeDelta = {400, 200};
   sign.AddComponent<engine::Canvas>().worldSpace = true;
   sign.AddComponent<LookAt>();
   // The sign's dark board, so its white words read over grass and walls alike.
   auto& board = sign.AddComponent<engine::Image>();
   board.sprite = "SignPlate";
-  board.color = {1, 1, 1, 0.8f};
+  board.color = engine::colors::White;
   return sign;
 }
 
@@ -212,8 +212,8 @@ void BuildOverlay(World& w) {
                 {TutorialTypes::Swerve, "SWIPE TO STEER"},   {TutorialTypes::DragAndMove, "DRAG TO MOVE"},
                 {TutorialTypes::SlideLeft, "SLIDE LEFT"},    {TutorialTypes::SlideRight, "SLIDE RIGHT"}};
   for (const auto& [name, words] : kHints) {
-    // Above the walker's start, so the words never hide it.
-    GameObject& hint = Ui(w, name, hints, kCentre, {0, 500}, {900, 200});
+    // Between the zones' signs and the joystick, so the words hide neither the walker nor the yard.
+    GameObject& hint = Ui(w, name, hints, kCentre, {0, -320}, {900, 200});
     Hint(Label(w, "Text", hint, kStretch, {0, 0}, {0, 0}, words, 60));
     hint.SetActive(false);
   }
@@ -354,12 +354,16 @@ GameObject& BuildZone(World& w, const std::string& name, glm::vec3 at, const std
 
   GameObject& canvas = WorldSign(w, "Canvas", zone, {0, 3, 0});
   Label(w, "Title", canvas, kTop, {0, 0}, {400, 70}, title, 60);
+  // The bar's empty track, so the sign shows a bar to fill before the first payment.
+  Picture(w, "BarTrack", canvas, kCentre, {0, 0}, {360, 40}, "FillBar", {0.24f, 0.26f, 0.32f, 1});
   auto& bar = Picture(w, "Image", canvas, kCentre, {0, 0}, {360, 40}, "FillBar", {0.3f, 0.85f, 0.4f, 1});
   bar.fillAmount = 0;
   Label(w, "TextMP", canvas, kBottom, {0, 0}, {400, 70}, "", 72);
   GameObject& notEnough =
       Label(w, "NotEnough", canvas, kBottom, {0, -70}, {400, 60}, "NOT ENOUGH MONEY", 40).GetGameObject();
   notEnough.GetComponent<engine::Text>()->color = {1.0f, 0.3f, 0.25f, 1};
+  // On a board of its own: it hangs below the sign, over the ground.
+  notEnough.AddComponent<engine::Image>().sprite = "SignPlate";
   notEnough.SetActive(false);
 
   Node(w, Tags::NewArea, &zone).SetActive(false);

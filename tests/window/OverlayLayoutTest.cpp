@@ -30,6 +30,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/UIBaseManager.h"
 #include "shell/UIManager.h"
+#include "walker/BuyNewArea.h"
 
 namespace {
 
@@ -161,6 +162,14 @@ const State kStates[] = {
      [](Game& g) {
        g.Start();
        g.Run(1);
+     }},
+    {"walker at a zone it cannot pay for", "walker", nullptr,
+     [](Game& g) {
+       g.Start();
+       g.Run(1);
+       g.world->Find("ParkZone")->GetComponentChecked<BuyNewArea>().UnlockNewArea();
+       g.Run(0.2f);
+       EXPECT_TRUE(g.world->Find("ParkZone")->Child("Canvas/NotEnough").IsActiveInHierarchy());
      }},
     {"runner playing", "runner", nullptr,
      [](Game& g) {
@@ -406,28 +415,60 @@ Verdict CheckOverlay(World& w, const std::string& where) {
   return verdict;
 }
 
-// A world-space sign: its words fit their rects and do not overlap; the title stands above the
-// price (in the sign's own up direction).
+// A world-space sign: its words fit their rects, do not overlap, and read at 4.5:1 against the
+// sign's boards and bars under them (drawn as a plain image is, parents first) over any scene; the
+// title stands above the price (in the sign's own up direction).
 void CheckSigns(Game& g, const std::string& where, int& signs) {
   for (engine::Canvas* c : g.world->GetSystem<engine::UiSystem>().Canvases(true)) {
     GameObject& sign = c->GetGameObject();
     if (!sign.IsActiveInHierarchy()) continue;
     std::vector<Checked> words;
+    std::vector<Layer> layers;
     float titleY = 0, priceY = 0;
     bool title = false, price = false;
+    // In the sign's own units: each piece's rect at its local position.
+    const auto addImage = [&](const GameObject& o, const Rect& rect, std::size_t drawn) {
+      const engine::Image* image = o.GetComponent<engine::Image>();
+      if (!image || !image->IsEnabled()) return;
+      const engine::SpriteStyle& style = g.world->renderSettings.sprites.Of(image->sprite);
+      look::ImageLook in;
+      in.rect = rect;
+      in.color = style.color * image->color;
+      in.color.w *= engine::EffectiveAlpha(o);
+      in.shape = style.shape;
+      in.roundness = style.roundness;
+      in.fill = image->fillAmount;
+      in.screen = glm::vec2(1e9f);  // no screen-sized corners in the world
+      const look::Pieces pieces = look::PiecesOf(in);
+      for (int i = 0; i < pieces.count; ++i)
+        layers.push_back({pieces.piece[static_cast<std::size_t>(i)], drawn, PathOf(o)});
+    };
+    if (const engine::RectTransform* rt = sign.GetComponent<engine::RectTransform>())
+      addImage(sign, rt->GetLocalRect(), 0);
+    std::size_t drawn = 0;
     for (engine::Transform* t : sign.GetTransform().Children()) {
       GameObject& o = t->GetGameObject();
-      const engine::Text* text = o.GetComponent<engine::Text>();
       const engine::RectTransform* rt = o.GetComponent<engine::RectTransform>();
-      if (!o.IsActiveInHierarchy() || !text || !rt) continue;
+      if (!o.IsActiveInHierarchy() || !rt) continue;
+      ++drawn;
       const glm::vec3 at = t->GetLocalPosition();
       const Rect local = rt->GetLocalRect();
       const Rect rect{at.x + local.x, at.y + local.y, local.width, local.height};
+      addImage(o, rect, drawn);
+      const engine::Text* text = o.GetComponent<engine::Text>();
+      if (!text || !text->IsEnabled()) continue;
       const engine::Font::Fitted f = TheFont().Fit(*text, rect);
       EXPECT_TRUE(Inside(f.box, rect, 0.5f)) << where << ": " << PathOf(o) << " spills out of its rect";
-      if (!text->text.empty()) words.push_back({PathOf(o), f.box, text->color});
+      Color ink = text->color;
+      ink.w *= engine::EffectiveAlpha(o);
+      if (!text->text.empty()) words.push_back({PathOf(o) + " \"" + text->text + "\"", f.box, ink, drawn});
       if (o.name == "Title") title = true, titleY = f.box.y;
       if (o.name == "TextMP") price = true, priceY = f.box.YMax();
+    }
+    for (const Checked& word : words) {
+      std::string worstAt;
+      const float worst = WorstContrast(layers, word, worstAt);
+      EXPECT_GE(worst, 4.5f) << where << ": " << word.what << ": contrast " << worst << ":1 " << worstAt;
     }
     for (std::size_t i = 0; i < words.size(); ++i)
       for (std::size_t j = i + 1; j < words.size(); ++j)
@@ -527,7 +568,7 @@ TEST(OverlayLayoutTest, EveryOverlayFitsReadsAndKeepsItsTextsApartOnEveryScreen)
       EXPECT_GE(verdict.texts, 2u) << where << ": the overlay draws almost nothing";
       int signs = 0;
       CheckSigns(g, where, signs);
-      if (std::string(state.name) == "walker zones") {
+      if (std::string(state.name).rfind("walker", 0) == 0 && std::string(state.name) != "walker start") {
         EXPECT_EQ(signs, 3) << where << ": the three zones' signs";
       }
     }
