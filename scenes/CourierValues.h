@@ -78,11 +78,11 @@ inline constexpr float kPathSpacing = 0.5f;
 // Camera views, one per path: the same tilt, centred on the loop, panning along x.
 // ---------------------------------------------------------------------------------------------
 // Close enough that a scooter reads at a glance on a phone, looking at the middle of the loop.
-inline constexpr float kCameraHeight = 40.0f;
-inline constexpr float kCameraBack = -11.0f;  // camera z: both long edges above the upgrade panel
+inline constexpr float kCameraHeight = 42.0f;
+inline constexpr float kCameraBack = -12.0f;  // camera z: both long edges above the upgrade panel
 // A path's view starts this far left of its right edge (or at the loop's middle, if that lies
 // further right): the depot beside that edge and the path's newest delivery points are in view.
-inline constexpr float kCameraFromRightEdge = 6.0f;
+inline constexpr float kCameraFromRightEdge = 6.5f;
 inline constexpr float kCameraPitch = 60.0f;  // degrees down
 inline constexpr float kCameraFov = 60.0f;
 inline constexpr float kPanGroundZ = 20.0f;      // the picking plane z of the pan
