@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RenderLists.h"
+
 namespace engine {
 
 bool Animator::GetBool(const std::string& name) const {
@@ -25,6 +27,9 @@ int Animator::PlayCount(const std::string& name) const {
   const auto it = plays.find(name);
   return it != plays.end() ? it->second : 0;
 }
+
+void Animator::OnEnable() { RenderLists::Enabled(*this); }
+void Animator::OnDisable() { RenderLists::Disabled(*this); }
 
 void Animator::Dump(nlohmann::json& out) const {
   out["bools"] = bools;

@@ -29,6 +29,10 @@ class Animator final : public Component {
   std::string CurrentState() const { return played ? state : defaultState; }
   int PlayCount(const std::string& state) const;
 
+  // Listed in the world's RenderLists while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void Dump(nlohmann::json& out) const override;
 
  private:

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
+#include "platform/RenderLists.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -90,6 +91,9 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
   if (orthographic) return glm::orthoRH_NO(-half * aspect, half * aspect, -half, half, nearClip, farClip);
   return glm::perspectiveRH_NO(2.0f * std::atan(half), aspect, nearClip, farClip);
 }
+
+void Camera::OnEnable() { RenderLists::Enabled(*this); }
+void Camera::OnDisable() { RenderLists::Disabled(*this); }
 
 void Camera::Dump(nlohmann::json& out) const {
   const glm::vec3 p = GetTransform().GetPosition();

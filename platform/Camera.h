@@ -50,6 +50,10 @@ class Camera final : public Component {
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix(float aspect) const;
 
+  // Listed in the world's RenderLists while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void Dump(nlohmann::json& out) const override;
 
  private:

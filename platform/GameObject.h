@@ -59,6 +59,9 @@ class GameObject final : public Object {
   // In the order they were added, the transform first. Read-only: components come and go only
   // through AddComponent and the World's Destroy calls.
   const ComponentList& Components() const { return components; }
+  // The object's place in the world's creation order, which lookups walk: the number changes as
+  // destroyed objects are freed, the order of the live ones never does.
+  std::size_t CreationRank() const { return worldIndex; }
 
   // Child shortcuts: child scene objects by index and by name/path.
   GameObject& Child(int index) const;

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RenderLists.h"
+
 namespace engine {
 
 const char* ToString(LightType t) {
@@ -13,6 +15,9 @@ const char* ToString(LightType t) {
   }
   return "Unknown";
 }
+
+void Light::OnEnable() { RenderLists::Enabled(*this); }
+void Light::OnDisable() { RenderLists::Disabled(*this); }
 
 void Light::Dump(nlohmann::json& out) const {
   out["type"] = ToString(type);

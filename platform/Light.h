@@ -21,6 +21,10 @@ class Light final : public Component {
   Color color = colors::White;
   float range = 10;
 
+  // Listed in the world's RenderLists while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void Dump(nlohmann::json& out) const override;
 };
 

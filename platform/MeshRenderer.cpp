@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RenderLists.h"
+
 namespace engine {
 
 bool MeshRenderer::IsBuiltInMesh(std::string_view name) {
@@ -10,6 +12,9 @@ bool MeshRenderer::IsBuiltInMesh(std::string_view name) {
     if (m == name) return true;
   return false;
 }
+
+void MeshRenderer::OnEnable() { RenderLists::Enabled(*this); }
+void MeshRenderer::OnDisable() { RenderLists::Disabled(*this); }
 
 void MeshRenderer::Dump(nlohmann::json& out) const {
   const Color& c = material.color;

@@ -21,6 +21,10 @@ class MeshRenderer final : public Component {
   // Whether `name` is one of the built-in meshes a renderer can draw.
   static bool IsBuiltInMesh(std::string_view name);
 
+  // Listed in the world's RenderLists while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void Dump(nlohmann::json& out) const override;
 };
 

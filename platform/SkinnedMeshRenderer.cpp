@@ -3,7 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RenderLists.h"
+
 namespace engine {
+
+void SkinnedMeshRenderer::OnEnable() { RenderLists::Enabled(*this); }
+void SkinnedMeshRenderer::OnDisable() { RenderLists::Disabled(*this); }
 
 void SkinnedMeshRenderer::Dump(nlohmann::json& out) const {
   const Color& c = material.color;

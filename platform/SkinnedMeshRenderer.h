@@ -18,6 +18,10 @@ class SkinnedMeshRenderer final : public Component {
   std::string mesh = "Capsule";  // "Cube", "Cylinder", "Sphere", "Capsule" or "Plane"
   Material material;
 
+  // Listed in the world's RenderLists while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void Dump(nlohmann::json& out) const override;
 };
 

@@ -3,7 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/RenderLists.h"
+
 namespace engine {
+
+void SpriteRenderer::OnEnable() { RenderLists::Enabled(*this); }
+void SpriteRenderer::OnDisable() { RenderLists::Disabled(*this); }
 
 void SpriteRenderer::Dump(nlohmann::json& out) const {
   out["sprite"] = sprite;

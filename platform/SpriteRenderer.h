@@ -17,6 +17,10 @@ class SpriteRenderer final : public Component {
   std::string sprite;
   Color color = colors::White;
 
+  // Listed in the world's RenderLists while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
+
   void Dump(nlohmann::json& out) const override;
 };
 

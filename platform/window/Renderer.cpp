@@ -21,6 +21,7 @@
 #include "platform/Image.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/RenderLists.h"
 #include "platform/SkinnedMeshRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
@@ -522,7 +523,7 @@ void Renderer::BindSceneTarget(int width, int height) {
 
 void Renderer::DrawScene(World& world, int width, int height) {
   const GlApi& gl = Gl();
-  Camera* camera = Camera::Main();
+  Camera* camera = RenderLists::Of(world).MainCamera();
   glm::vec3 eye{0.0f}, forward{0, 0, 1};
   if (camera) {
     eye = camera->GetTransform().GetPosition();
@@ -557,7 +558,7 @@ Renderer::Lights Renderer::CollectLights(World& world, glm::vec3 focus) {
     float score;
   };
   std::vector<Near> near;
-  for (Light* l : world.FindObjectsOfType<Light>()) {
+  for (Light* l : RenderLists::Of(world).Lights()) {
     if (l->type == LightType::Directional) {
       if (!main) main = l;
       if (out.dirCount < std::min(settings.maxDirectionalLights, 4)) {
@@ -610,8 +611,8 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
     MeshBatch& batch = material.color.w < 0.999f ? blended : opaque;
     batch.Add(it->second.index, model, material.color, glm::distance(glm::vec3(model[3]), eye));
   };
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) add(r->mesh, r->material, r->GetGameObject());
-  for (SkinnedMeshRenderer* r : world.FindObjectsOfType<SkinnedMeshRenderer>())
+  for (MeshRenderer* r : RenderLists::Of(world).MeshRenderers()) add(r->mesh, r->material, r->GetGameObject());
+  for (SkinnedMeshRenderer* r : RenderLists::Of(world).SkinnedMeshRenderers())
     add(r->mesh, r->material, r->GetGameObject());
   // Opaque meshes in runs of one mesh each (the order does not matter with the depth test);
   // blended ones far to near, so runs form only where neighbours in that order share a mesh.
@@ -690,9 +691,9 @@ void Renderer::DrawWorldSprites(World& world, const glm::mat4& viewProjection) {
     float distance;
   };
   std::vector<Item> items;
-  const Camera* camera = Camera::Main();
+  const Camera* camera = RenderLists::Of(world).MainCamera();
   const glm::vec3 eye = camera ? camera->GetTransform().GetPosition() : glm::vec3(0.0f);
-  for (SpriteRenderer* s : world.FindObjectsOfType<SpriteRenderer>()) {
+  for (SpriteRenderer* s : RenderLists::Of(world).SpriteRenderers()) {
     const glm::mat4 model = MotionMatrix(s->GetGameObject()) * s->GetTransform().LocalToWorldMatrix();
     items.push_back({s, model, glm::distance(glm::vec3(model[3]), eye)});
   }
@@ -715,7 +716,7 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
                                glm::vec3 up, int height, const glm::mat4& projection) {
   UiSystem* ui = world.FindSystem<UiSystem>();
   if (!ui) return;
-  const Camera* camera = Camera::Main();
+  const Camera* camera = RenderLists::Of(world).MainCamera();
   if (!camera) return;
   const glm::vec3 forward = glm::normalize(camera->GetTransform().Forward());
   struct Item {
@@ -981,7 +982,7 @@ void Renderer::UpdateMotions(World& world) {
     pulses.clear();
     return;
   }
-  for (Animator* a : world.FindObjectsOfType<Animator>()) {
+  for (Animator* a : RenderLists::Of(world).Animators()) {
     const GameObject& o = a->GetGameObject();
     // Play counts are followed every frame, whichever rule ends up moving the object.
     std::vector<float> pulseAge(rules.size(), -1.0f);
