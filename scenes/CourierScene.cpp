@@ -72,6 +72,8 @@ using namespace scenes::kit;
 // ============================================================================================
 
 constexpr Color kRoadColour{0.27f, 0.29f, 0.33f, 1};
+// The sides of the renderer's built-in cylinder.
+constexpr float kDiscSides = 16;
 constexpr Color kGrassColour{0.55f, 0.80f, 0.45f, 1};
 constexpr Color kWallColour{0.93f, 0.89f, 0.82f, 1};
 constexpr Color kRoofColour{0.85f, 0.35f, 0.25f, 1};
@@ -536,10 +538,15 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
     for (int c = 0; c < 4; ++c) {
       const std::string n = std::to_string(c);
       const glm::vec3 at = bends[c];
-      Mesh(w, "Bend" + n, surface, "Cylinder", kRoadColour, at + glm::vec3(0, 0.004f, 0),
-           {2 * outer, 0.004f, 2 * outer});
-      Mesh(w, "BendInside" + n, surface, "Cylinder", kGrassColour, at + glm::vec3(0, 0.008f, 0),
-           {2 * (r - road / 2), 0.008f, 2 * (r - road / 2)});
+      // Each disc twice, the copy turned by half a side: the two 16-sided discs make one edge that
+      // reads round at a few hundred pixels across, for a handful of triangles.
+      for (const float turn : {0.0f, 180.0f / kDiscSides}) {
+        const std::string twin = turn == 0 ? "" : "Twin";
+        Mesh(w, "Bend" + twin + n, surface, "Cylinder", kRoadColour, at + glm::vec3(0, 0.004f, 0),
+             {2 * outer, 0.004f, 2 * outer}, {0, turn, 0});
+        Mesh(w, "BendInside" + twin + n, surface, "Cylinder", kGrassColour, at + glm::vec3(0, 0.008f, 0),
+             {2 * (r - road / 2), 0.008f, 2 * (r - road / 2)}, {0, turn, 0});
+      }
       // Flat planes, not boxes: a box's sides, lit unlike the ground, drew thin lines across the grass.
       Mesh(w, "BendVergeX" + n, surface, "Plane", kGrassColour, at + glm::vec3(inward[c].x * outer / 2, 0.02f, 0),
            {outer / 10, 1, 2 * outer / 10});
