@@ -3,7 +3,7 @@
 
 namespace engine {
 
-OffscreenTarget::OffscreenTarget(int width, int height) {
+OffscreenTarget::OffscreenTarget(int w, int h) : width(w), height(h) {
   const GlApi& gl = Gl();
   gl.GenFramebuffers(1, &fbo);
   gl.GenRenderbuffers(1, &colour);

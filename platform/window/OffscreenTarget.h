@@ -16,10 +16,16 @@ class OffscreenTarget {
 
   // GL_FRAMEBUFFER_COMPLETE when the driver can draw into it at this size.
   GLenum Status() const { return status; }
+  // Binds it again (for drawing and reading), after another framebuffer was bound.
+  void Bind() const { Gl().BindFramebuffer(GL_FRAMEBUFFER, fbo); }
+  GLuint Framebuffer() const { return fbo; }
+  int Width() const { return width; }
+  int Height() const { return height; }
 
  private:
   GLuint fbo = 0, colour = 0, depth = 0;
   GLenum status = 0;
+  int width = 0, height = 0;
 };
 
 }  // namespace engine

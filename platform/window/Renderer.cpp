@@ -313,11 +313,6 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &m.ebo);
   }
   gl.DeleteBuffers(1, &instanceVbo);
-  if (sceneFbo) {
-    gl.DeleteFramebuffers(1, &sceneFbo);
-    gl.DeleteRenderbuffers(1, &sceneColour);
-    gl.DeleteRenderbuffers(1, &sceneDepth);
-  }
   gl.DeleteVertexArrays(1, &uiVao);
   gl.DeleteBuffers(1, &uiVbo);
   gl.DeleteTextures(1, &fontTexture);
@@ -462,6 +457,7 @@ void Renderer::Render(World& world, int width, int height) {
     gl.Enable(GL_SCISSOR_TEST);
   }
   UpdateMotions(world);
+  PassDone("motions");
   const float sceneScale = SceneScaleFor(viewW, viewH);
   if (sceneScale < 1.0f) {
     // The 3D scene at fewer pixels, stretched onto the game's screen; the overlay stays sharp.
@@ -473,20 +469,24 @@ void Renderer::Render(World& world, int width, int height) {
     BindSceneTarget(sceneW, sceneH);
     gl.Viewport(0, 0, sceneW, sceneH);
     DrawScene(world, sceneW, sceneH);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    PassDone("labels");
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->Framebuffer());
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
     gl.BlitFramebuffer(0, 0, sceneW, sceneH, viewX, viewY, viewX + viewW, viewY + viewH, GL_COLOR_BUFFER_BIT,
                        GL_LINEAR);
+    PassDone("upscale");
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     if (bars) gl.Enable(GL_SCISSOR_TEST);
     gl.Viewport(viewX, viewY, viewW, viewH);
   } else {
     gl.Viewport(viewX, viewY, viewW, viewH);
     DrawScene(world, viewW, viewH);
+    PassDone("labels");
   }
   stats.sceneWidth = static_cast<int>(std::lround(static_cast<float>(viewW) * sceneScale));
   stats.sceneHeight = static_cast<int>(std::lround(static_cast<float>(viewH) * sceneScale));
   DrawOverlay(world, viewW, viewH);
+  PassDone("overlay");
   if (bars) gl.Disable(GL_SCISSOR_TEST);
 }
 
@@ -499,25 +499,16 @@ float Renderer::SceneScaleFor(int width, int height) const {
 }
 
 void Renderer::BindSceneTarget(int width, int height) {
-  const GlApi& gl = Gl();
-  if (!sceneFbo) {
-    gl.GenFramebuffers(1, &sceneFbo);
-    gl.GenRenderbuffers(1, &sceneColour);
-    gl.GenRenderbuffers(1, &sceneDepth);
+  if (sceneTarget && sceneTarget->Width() == width && sceneTarget->Height() == height) {
+    sceneTarget->Bind();
+    return;
   }
-  gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  if (width != sceneTargetW || height != sceneTargetH) {
-    gl.BindRenderbuffer(GL_RENDERBUFFER, sceneColour);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      throw std::runtime_error("the 3D scene's framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
-                               " is not usable; set RendererSettings::sceneScale to 1");
-    sceneTargetW = width;
-    sceneTargetH = height;
+  sceneTarget.reset();
+  sceneTarget = std::make_unique<OffscreenTarget>(width, height);
+  if (sceneTarget->Status() != GL_FRAMEBUFFER_COMPLETE) {
+    sceneTarget.reset();
+    throw std::runtime_error("the 3D scene's framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
+                             " is not usable; set RendererSettings::sceneScale to 1");
   }
 }
 
@@ -539,13 +530,16 @@ void Renderer::DrawScene(World& world, int width, int height) {
   gl.ClearColor(sky.x * lights.daylight, sky.y * lights.daylight, sky.z * lights.daylight, 1.0f);
   gl.DepthMask(GL_TRUE);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  PassDone("clear");
   if (!camera) return;
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const glm::mat4 projection = camera->ProjectionMatrix(aspect);
   const glm::mat4 viewProjection = projection * camera->ViewMatrix();
   DrawMeshes(world, viewProjection, lights, eye);
+  PassDone("meshes");
   DrawWorldSprites(world, viewProjection);
+  PassDone("sprites");
   DrawWorldLabels(world, viewProjection, eye, camera->GetTransform().Right(), camera->GetTransform().Up(), height,
                   projection);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/window/Font.h"
 #include "platform/window/LitPrograms.h"
 #include "platform/window/MeshBatch.h"
+#include "platform/window/OffscreenTarget.h"
 #include "platform/window/UiPrograms.h"
 
 namespace engine {
@@ -81,6 +83,11 @@ class Renderer {
   std::vector<std::uint8_t> RenderToPixels(World& world, int width, int height);
 
   RendererSettings settings;
+  // Called after each pass of a frame, by name: "motions", "clear" (lights chosen, scene target
+  // cleared), "meshes", "sprites", "labels", "upscale" (only when the 3D scene is drawn at fewer
+  // pixels), "overlay". For profiling: the render benchmark's pass timing finishes the GL work
+  // there. Empty: nothing is called.
+  std::function<void(const char* pass)> passDone;
 
   // What the last frame drew, for tools and tests.
   struct Stats {
@@ -131,6 +138,9 @@ class Renderer {
   struct Lights;
 
   // `defines`: lines put after the #version line of both shaders.
+  void PassDone(const char* pass) {
+    if (passDone) passDone(pass);
+  }
   unsigned BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what,
                         const std::string& defines = "");
   void UploadMeshes();
@@ -142,7 +152,7 @@ class Renderer {
   Lights CollectLights(World& world, glm::vec3 focus);
   void DrawScene(World& world, int width, int height);
   float SceneScaleFor(int width, int height) const;
-  // Binds the offscreen target of the scaled 3D scene, (re)sized to width x height.
+  // Binds the offscreen target of the scaled 3D scene, made anew when its size changes.
   void BindSceneTarget(int width, int height);
   void DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye);
   void DrawWorldSprites(World& world, const glm::mat4& viewProjection);
@@ -172,8 +182,7 @@ class Renderer {
   std::map<std::string, GpuMesh> meshes;
   std::vector<GpuMesh> meshList;
   unsigned instanceVbo = 0;
-  unsigned sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
-  int sceneTargetW = 0, sceneTargetH = 0;
+  std::unique_ptr<OffscreenTarget> sceneTarget;
   MeshBatch opaque, blended;  // this frame's mesh instances, kept to reuse their memory
   std::vector<UiVertex> ui;
   std::vector<UiPrograms::Group> uiGroups;  // per quad of `ui`
