@@ -31,6 +31,7 @@
 #include "platform/window/Meshes.h"
 #include "platform/window/OffscreenTarget.h"
 #include "platform/window/OverlayLook.h"
+#include "platform/window/ViewCull.h"
 
 namespace engine {
 
@@ -387,6 +388,7 @@ void Renderer::UploadMeshes() {
     }
     gl.BindVertexArray(0);
     m.index = static_cast<int>(meshList.size());
+    m.radius = ViewCull::BoundRadius(data);
     meshList.push_back(m);
     meshes[name] = m;
   }
@@ -592,6 +594,7 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
   const GlApi& gl = Gl();
   opaque.Clear();
   blended.Clear();
+  const ViewCull view(viewProjection);
   auto add = [&](const std::string& meshName, const Material& material, const GameObject& object) {
     auto it = meshes.find(meshName);
     if (it == meshes.end()) {
@@ -602,6 +605,7 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
       it = meshes.find("Cube");
     }
     const glm::mat4 model = MotionMatrix(object) * object.GetTransform().LocalToWorldMatrix();
+    if (settings.cullOutsideView && !view.MayShow(model, it->second.radius)) return;
     MeshBatch& batch = material.color.w < 0.999f ? blended : opaque;
     batch.Add(it->second.index, model, material.color, glm::distance(glm::vec3(model[3]), eye));
   };

@@ -63,6 +63,9 @@ struct RendererSettings {
   // Draw the overlay's quads with a program per group of shape kinds (UiPrograms), one draw per
   // run of one group; false: every quad with the plain program in one draw (the same picture).
   bool programPerShapeGroup = true;
+  // Leave out meshes wholly outside the camera's view (ViewCull) before the GL transforms them;
+  // false: every mesh goes to the GL (the same picture).
+  bool cullOutsideView = true;
 };
 
 class Renderer {
@@ -102,7 +105,8 @@ class Renderer {
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
-    int index = 0;  // in meshList, the number MeshBatch groups by
+    int index = 0;     // in meshList, the number MeshBatch groups by
+    float radius = 0;  // of a ball around the mesh's origin holding every vertex
   };
   struct UiVertex {
     float x, y, z;               // position (overlay pixels, or world units)

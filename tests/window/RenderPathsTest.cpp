@@ -67,6 +67,7 @@ struct Path {
 const Path kPaths[] = {
     {"program per light count", [](engine::RendererSettings& s) { s.programPerLightCount = false; }},
     {"program per shape group", [](engine::RendererSettings& s) { s.programPerShapeGroup = false; }},
+    {"meshes outside the view left out", [](engine::RendererSettings& s) { s.cullOutsideView = false; }},
 };
 
 class RenderPathsTest : public testsupport::OffscreenRendererTest {
