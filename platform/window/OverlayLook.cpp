@@ -77,7 +77,9 @@ Pieces PiecesOf(const ImageLook& image) {
   const ButtonFace face = FaceOf(c, image.pressable);
   const float lip = std::max(3.0f, rect.height * 0.07f);
   const Kind kind = image.shape == SpriteShape::Disc ? kEllipse : kRounded;
-  const float radius = std::min(rect.height * 0.32f, rect.width * 0.5f);
+  // Round ends on a short button; a tall one (a card, a panel that keeps its taps) keeps corners
+  // no larger than a plain image's, instead of swelling into a blob.
+  const float radius = std::min({rect.height * 0.32f, rect.width * 0.5f, 0.03f * image.screen.y});
   const float border = std::max(1.5f, rect.height * 0.022f);
   Rect base = rect;
   base.y -= lip;
@@ -85,7 +87,10 @@ Pieces PiecesOf(const ImageLook& image) {
   Rect lit = rect;
   if (image.pressed) lit.y -= lip * 0.75f;
   add(Make(lit, face.top, face.bottom, kind, radius, clip, border));
-  const Rect gloss{lit.x + border * 2, lit.y + lit.height * 0.52f, lit.width - border * 4, lit.height * 0.40f};
+  // The gloss: the upper part of a button, no deeper than a short button's on a tall one.
+  const float glossHeight = std::min(lit.height * 0.40f, 0.06f * image.screen.y);
+  const Rect gloss{lit.x + border * 2, lit.YMax() - lit.height * 0.08f - glossHeight, lit.width - border * 4,
+                   glossHeight};
   const Color white{1, 1, 1, face.glossAlpha};
   add(Make(gloss, white, white, kind, std::min(radius, gloss.height * 0.5f), clip));
   return out;
