@@ -23,7 +23,6 @@
 #include "platform/SphereCollider.h"
 #include "platform/Text.h"
 #include "platform/TriggerSystem.h"
-#include "platform/Tween.h"
 #include "platform/Tweens.h"
 
 namespace {

@@ -8,10 +8,7 @@
 //      too, and so take part in the rest of this frame.
 //   4. Physics steps: the accumulator gains dt; for each whole step of 0.02 s: FixedUpdate() of
 //      every started component, then the trigger volumes (enter, stay, leave callbacks).
-//   5. UI: presses and releases on overlay buttons; a click calls the button's actions. In the
-//      same phase the paths work out, side by side, the rotations their enabled followers are
-//      about to reach (PathFollowerSystem); that changes nothing anyone sees, it only makes
-//      step 6 cheaper.
+//   5. UI: presses and releases on overlay buttons; a click calls the button's actions.
 //   6. Update() of every started, enabled, active component, in creation order.
 //   7. Repeating calls, then timed routines that are due, in the order they were started.
 //   8. Tweens advance by dt; finished ones run their completion action.

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
-#include "platform/PathFollowerSystem.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -15,12 +14,6 @@ void PathFollower::Update() {
   // The step in single precision, as the speed and the frame time are; the sum in double.
   distanceTravelled += static_cast<double>(speed * GetWorld().time.deltaTime);
   Snap();
-}
-
-void PathFollower::OnEnable() { GetWorld().GetSystem<PathFollowerSystem>().Add(*this); }
-
-void PathFollower::OnDisable() {
-  if (PathFollowerSystem* s = GetWorld().FindSystem<PathFollowerSystem>()) s->Remove(*this);
 }
 
 void PathFollower::Snap() {

@@ -22,9 +22,6 @@ class PathFollower final : public Component {
   EndOfPathInstruction endOfPathInstruction = EndOfPathInstruction::Loop;
 
   void Update() override;
-  // An enabled follower is known to the world's PathFollowerSystem, which prepares its rotations.
-  void OnEnable() override;
-  void OnDisable() override;
   // Re-projects the follower onto its (new) path: the travelled distance becomes the distance
   // along the path closest to where the object stands now. Does nothing without a path.
   void TakeNewPath();

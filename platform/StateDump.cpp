@@ -11,7 +11,7 @@
 #include "platform/Haptics.h"
 #include "platform/Prefs.h"
 #include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/TweenSystem.h"
 #include "platform/World.h"
 
 namespace engine {

@@ -103,11 +103,10 @@ class Transform final : public Component {
  private:
   friend class World;
   friend class GameObject;
-  // The only callers of the two-argument SetRotation below: each hands it a normalisation it made
-  // itself (the path's memo, the tween's lanes), tested bit for bit against glm::normalize.
+  // The only callers of the two-argument SetRotation below: each hands it the normalisation the
+  // path's rotation memo keeps, tested bit for bit against glm::normalize.
   friend class VertexPath;
   friend class PathFollower;
-  friend struct TweenRotationWrites;
   // SetRotation(q) for a caller that already holds glm::normalize(q), as many objects turning
   // with one path do: a root takes it as it is. Results are those of SetRotation(q).
   void SetRotation(glm::quat q, glm::quat normalizedQ) {

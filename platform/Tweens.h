@@ -1,7 +1,7 @@
 // Tweens: the functions that start tweens on a Transform, e.g.
 //   Tweens::MoveY(box->GetTransform(), y + 25, 0.5f);
 //   Tweens::Move(t, pos, 1.5f).SetEase(Ease::Linear).OnComplete([] { ... });
-// Each captures the start value now, runs in the target's world (see Tween.h for the timing) and
+// Each captures the start value now, runs in the target's world (see TweenSystem.h for the timing) and
 // eases OutQuad unless told otherwise. A duration that is negative or not finite throws.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Tween.h"
+#include "platform/TweenSystem.h"
 
 namespace engine::Tweens {
 

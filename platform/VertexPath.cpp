@@ -14,8 +14,6 @@
 
 #include "platform/MathUtil.h"
 
-#include "platform/Simd.h"
-
 namespace engine {
 
 namespace {
@@ -230,237 +228,28 @@ glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstructio
   return DirectionAt(Locate(distance, end));
 }
 
-const VertexPath::RotationMemo* VertexPath::FindSpare(std::uint32_t bits, EndOfPathInstruction end) const {
-  for (std::size_t i = kRotationMemoSize; i < kRotationMemoSize + kSpareSlots; ++i)
-    if (rotationMemo[i].Answers(bits, end)) return &rotationMemo[i];
-  return nullptr;
-}
-
-VertexPath::RotationMemo& VertexPath::SlotToFill(RotationMemo& home, glm::vec3*& point) const {
-  std::size_t index = static_cast<std::size_t>(&home - rotationMemo);
-  if (home.valid && home.batch != 0 && home.batch == memoBatch) {
-    index = kRotationMemoSize + nextSpare;
-    nextSpare = (nextSpare + 1) % kSpareSlots;
-  }
-  point = &pointMemo[index];
-  return rotationMemo[index];
-}
-
-const VertexPath::RotationMemo& VertexPath::WorkOut(RotationMemo& home, std::uint32_t bits, EndOfPathInstruction end,
-                                                    const Location& at) const {
-  const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
-  glm::vec3* point;
-  RotationMemo& slot = SlotToFill(home, point);
-  slot = RotationMemo{bits, end, true, false, 0, q, glm::normalize(q)};
+const PathRotationMemo::Entry& VertexPath::WorkOut(PathRotationMemo::Entry& slot, float distance,
+                                                   EndOfPathInstruction end, const Location& at) const {
+  PathRotationMemo::Fill(slot, distance, end, math::LookRotationSafeUp(DirectionAt(at), safeUp));
   return slot;
 }
 
-const VertexPath::RotationMemo& VertexPath::RotationNotRemembered(float distance, EndOfPathInstruction end) const {
-  std::uint32_t bits;
-  RotationMemo& home = MemoSlot(distance, end, bits);
-  if (const RotationMemo* spare = FindSpare(bits, end)) return *spare;
-  return WorkOut(home, bits, end, Locate(distance, end));
-}
-
 void VertexPath::TurnToDistance(Transform& t, float distance, EndOfPathInstruction end) const {
-  glm::quat rotation, normalized;
-  GetRotationAtDistance(distance, end, rotation, normalized);
-  t.SetRotation(rotation, normalized);
+  PathRotationMemo::Entry& slot = memo.Slot(distance, end);
+  const PathRotationMemo::Entry& r =
+      PathRotationMemo::Answers(slot, distance, end) ? slot : WorkOut(slot, distance, end, Locate(distance, end));
+  t.SetRotation(r.rotation, r.normalized);
 }
 
 void VertexPath::GetPointAndRotationAtDistance(float distance, EndOfPathInstruction end, glm::vec3& point,
                                                glm::quat& rotation, glm::quat& normalized) const {
-  std::uint32_t bits;
-  RotationMemo& home = MemoSlot(distance, end, bits);
-  const RotationMemo* found = home.Answers(bits, end) ? &home : FindSpare(bits, end);
-  if (found != nullptr && found->hasPoint) {
-    point = pointMemo[found - rotationMemo];
-    rotation = found->rotation;
-    normalized = found->normalized;
-    return;
-  }
   const Location at = Locate(distance, end);
   point = glm::mix(vertices[at.from], vertices[at.to], at.t);
-  const RotationMemo& r = found != nullptr ? *found : WorkOut(home, bits, end, at);
+  PathRotationMemo::Entry& slot = memo.Slot(distance, end);
+  const PathRotationMemo::Entry& r =
+      PathRotationMemo::Answers(slot, distance, end) ? slot : WorkOut(slot, distance, end, at);
   rotation = r.rotation;
   normalized = r.normalized;
-}
-
-#if COURIER_SSE2
-
-namespace {
-
-// Four rotations in the lanes of SSE registers. Each lane does the float operations of
-// DirectionAt, math::LookRotationSafeUp and glm::normalize in their order; SSE's add, multiply,
-// divide and square root round exactly as the scalar ones, so every lane has the scalar bits.
-// A lane that would take a fallback branch (a direction blending to nothing, a direction along
-// the up axis, a zero quaternion) is marked not done.
-struct RotationLanes {
-  __m128 d0x, d0y, d0z, d1x, d1y, d1z, t, sign;  // the two vertex tangents, the fraction, the sign
-};
-
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
-// glm's dot for a vec3: (x * x + y * y) + z * z.
-inline __m128 Dot3(__m128 x, __m128 y, __m128 z) {
-  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
-}
-
-// Returns the lanes that are done; rotation and normalized hold x, y, z, w per lane.
-int LookRotationLanes(const RotationLanes& in, glm::vec3 up, __m128 rotation[4], __m128 normalized[4]) {
-  const __m128 one = _mm_set1_ps(1.0f);
-  // DirectionAt: glm::mix is x * (1 - a) + y * a; then SafeNormalize, then the sign.
-  const __m128 rest = _mm_sub_ps(one, in.t);
-  __m128 vx = _mm_add_ps(_mm_mul_ps(in.d0x, rest), _mm_mul_ps(in.d1x, in.t));
-  __m128 vy = _mm_add_ps(_mm_mul_ps(in.d0y, rest), _mm_mul_ps(in.d1y, in.t));
-  __m128 vz = _mm_add_ps(_mm_mul_ps(in.d0z, rest), _mm_mul_ps(in.d1z, in.t));
-  const __m128 tiny = _mm_set1_ps(1e-12f);
-  __m128 length = _mm_sqrt_ps(Dot3(vx, vy, vz));
-  __m128 done = _mm_cmpgt_ps(length, tiny);
-  vx = _mm_mul_ps(_mm_div_ps(vx, length), in.sign);
-  vy = _mm_mul_ps(_mm_div_ps(vy, length), in.sign);
-  vz = _mm_mul_ps(_mm_div_ps(vz, length), in.sign);
-  // LookRotationSafeUp: the forward vector is normalised again.
-  length = _mm_sqrt_ps(Dot3(vx, vy, vz));
-  done = _mm_and_ps(done, _mm_cmpgt_ps(length, tiny));
-  const __m128 fx = _mm_div_ps(vx, length), fy = _mm_div_ps(vy, length), fz = _mm_div_ps(vz, length);
-  const __m128 ux = _mm_set1_ps(up.x), uy = _mm_set1_ps(up.y), uz = _mm_set1_ps(up.z);
-  // right = cross(up, f), glm's order of products.
-  __m128 rx = _mm_sub_ps(_mm_mul_ps(uy, fz), _mm_mul_ps(fy, uz));
-  __m128 ry = _mm_sub_ps(_mm_mul_ps(uz, fx), _mm_mul_ps(fz, ux));
-  __m128 rz = _mm_sub_ps(_mm_mul_ps(ux, fy), _mm_mul_ps(fx, uy));
-  const __m128 rightLength = _mm_sqrt_ps(Dot3(rx, ry, rz));
-  done = _mm_and_ps(done, _mm_cmpnlt_ps(rightLength, _mm_set1_ps(1e-5f)));
-  const __m128 inverse = _mm_div_ps(one, rightLength);
-  rx = _mm_mul_ps(rx, inverse);
-  ry = _mm_mul_ps(ry, inverse);
-  rz = _mm_mul_ps(rz, inverse);
-  // trueUp = cross(f, right).
-  const __m128 tx = _mm_sub_ps(_mm_mul_ps(fy, rz), _mm_mul_ps(ry, fz));
-  const __m128 ty = _mm_sub_ps(_mm_mul_ps(fz, rx), _mm_mul_ps(rz, fx));
-  const __m128 tz = _mm_sub_ps(_mm_mul_ps(fx, ry), _mm_mul_ps(rx, fy));
-  // glm::quat_cast(mat3(right, trueUp, f)); m[c][r] below is column c, row r.
-  const __m128 m00 = rx, m01 = ry, m02 = rz, m10 = tx, m11 = ty, m12 = tz, m20 = fx, m21 = fy, m22 = fz;
-  const __m128 fourX = _mm_sub_ps(_mm_sub_ps(m00, m11), m22);
-  const __m128 fourY = _mm_sub_ps(_mm_sub_ps(m11, m00), m22);
-  const __m128 fourZ = _mm_sub_ps(_mm_sub_ps(m22, m00), m11);
-  const __m128 fourW = _mm_add_ps(_mm_add_ps(m00, m11), m22);
-  __m128 biggest = fourW;
-  const __m128 c1 = _mm_cmpgt_ps(fourX, biggest);
-  biggest = Select(c1, fourX, biggest);
-  const __m128 c2 = _mm_cmpgt_ps(fourY, biggest);
-  biggest = Select(c2, fourY, biggest);
-  const __m128 c3 = _mm_cmpgt_ps(fourZ, biggest);
-  biggest = Select(c3, fourZ, biggest);
-  const __m128 is2 = _mm_andnot_ps(c3, c2);
-  const __m128 is1 = _mm_andnot_ps(_mm_or_ps(c3, c2), c1);
-  const __m128 is0 = _mm_andnot_ps(_mm_or_ps(_mm_or_ps(c3, c2), c1), _mm_castsi128_ps(_mm_set1_epi32(-1)));
-  const __m128 big = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(biggest, one)), _mm_set1_ps(0.5f));
-  const __m128 mult = _mm_div_ps(_mm_set1_ps(0.25f), big);
-  const __m128 a = _mm_mul_ps(_mm_sub_ps(m12, m21), mult);
-  const __m128 b = _mm_mul_ps(_mm_sub_ps(m20, m02), mult);
-  const __m128 c = _mm_mul_ps(_mm_sub_ps(m01, m10), mult);
-  const __m128 pa = _mm_mul_ps(_mm_add_ps(m01, m10), mult);
-  const __m128 pb = _mm_mul_ps(_mm_add_ps(m20, m02), mult);
-  const __m128 pc = _mm_mul_ps(_mm_add_ps(m12, m21), mult);
-  // Case 0: (w, x, y, z) = (big, a, b, c); 1: (a, big, pa, pb); 2: (b, pa, big, pc); 3 (c3, the rest):
-  // (c, pb, pc, big).
-  __m128 q[4];  // x, y, z, w
-  q[3] = Select(is0, big, Select(is1, a, Select(is2, b, c)));
-  q[0] = Select(is0, a, Select(is1, big, Select(is2, pa, pb)));
-  q[1] = Select(is0, b, Select(is1, pa, Select(is2, big, pc)));
-  q[2] = Select(is0, c, Select(is1, pb, Select(is2, pc, big)));
-  // glm::normalize(quat): the root of (w * w + x * x) + (y * y + z * z), one division, four
-  // products. Twice: LookRotation's own, then the memo's normalised copy.
-  const auto normalize = [&](const __m128(&v)[4], __m128(&out)[4], __m128& ok) {
-    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v[3], v[3]), _mm_mul_ps(v[0], v[0])),
-                                  _mm_add_ps(_mm_mul_ps(v[1], v[1]), _mm_mul_ps(v[2], v[2])));
-    const __m128 len = _mm_sqrt_ps(dot);
-    ok = _mm_and_ps(ok, _mm_cmpnle_ps(len, _mm_setzero_ps()));
-    const __m128 over = _mm_div_ps(one, len);
-    for (int k = 0; k < 4; ++k) out[k] = _mm_mul_ps(v[k], over);
-  };
-  __m128 r[4], n[4];
-  normalize(q, r, done);
-  normalize(r, n, done);
-  for (int k = 0; k < 4; ++k) {
-    rotation[k] = r[k];
-    normalized[k] = n[k];
-  }
-  return _mm_movemask_ps(done);
-}
-
-}  // namespace
-
-#endif
-
-void VertexPath::RememberRotations(std::span<const float> distances, EndOfPathInstruction end) const {
-  // Zero marks entries no call wrote; the count skips it when it wraps.
-  if (++memoBatch == 0) ++memoBatch;
-  const std::uint32_t batch = memoBatch;
-  // An entry already there is asked for again this time: it stays until the next call.
-  const auto keep = [&](RotationMemo& home, std::uint32_t bits) {
-    if (!home.hasPoint || !home.Answers(bits, end)) return false;
-    home.batch = batch;
-    return true;
-  };
-  // A fresh answer of this call; a slot before it in this call may hold the home slot: that
-  // answer stays too.
-  const auto store = [&](RotationMemo& home, std::uint32_t bits, glm::vec3 point, const glm::quat& rotation,
-                         const glm::quat& normalized) {
-    glm::vec3* pointSlot;
-    RotationMemo& slot = SlotToFill(home, pointSlot);
-    slot = RotationMemo{bits, end, true, true, batch, rotation, normalized};
-    *pointSlot = point;
-  };
-#if COURIER_SSE2
-  constexpr std::size_t kLanes = 4;
-  for (std::size_t first = 0; first < distances.size(); first += kLanes) {
-    alignas(16) float lane[8][kLanes];
-    RotationMemo* slots[kLanes];
-    std::uint32_t keys[kLanes];
-    glm::vec3 point[kLanes];
-    std::size_t used = 0;
-    for (std::size_t i = first; i < distances.size() && i < first + kLanes; ++i) {
-      std::uint32_t bits;
-      RotationMemo& slot = MemoSlot(distances[i], end, bits);
-      if (keep(slot, bits)) continue;
-      const Location at = Locate(distances[i], end);
-      point[used] = glm::mix(vertices[at.from], vertices[at.to], at.t);
-      const glm::vec3 d0 = directions[at.from], d1 = directions[at.to];
-      const float values[8] = {d0.x, d0.y, d0.z, d1.x, d1.y, d1.z, at.t, at.sign};
-      for (int k = 0; k < 8; ++k) lane[k][used] = values[k];
-      slots[used] = &slot;
-      keys[used++] = bits;
-    }
-    if (used == 0) continue;
-    for (std::size_t l = used; l < kLanes; ++l)  // spare lanes repeat the first; never stored
-      for (int k = 0; k < 8; ++k) lane[k][l] = lane[k][0];
-    const RotationLanes in{_mm_load_ps(lane[0]), _mm_load_ps(lane[1]), _mm_load_ps(lane[2]), _mm_load_ps(lane[3]),
-                           _mm_load_ps(lane[4]), _mm_load_ps(lane[5]), _mm_load_ps(lane[6]), _mm_load_ps(lane[7])};
-    __m128 rotation[4], normalized[4];
-    const int done = LookRotationLanes(in, safeUp, rotation, normalized);
-    // Lanes to quaternions: after the transposes register l holds lane l's x, y, z, w.
-    _MM_TRANSPOSE4_PS(rotation[0], rotation[1], rotation[2], rotation[3]);
-    _MM_TRANSPOSE4_PS(normalized[0], normalized[1], normalized[2], normalized[3]);
-    for (std::size_t l = 0; l < used; ++l) {
-      if (!(done & (1 << l))) continue;
-      glm::quat r, n;
-      _mm_storeu_ps(&r.x, rotation[l]);
-      _mm_storeu_ps(&n.x, normalized[l]);
-      store(*slots[l], keys[l], point[l], r, n);
-    }
-  }
-#else
-  // The plain twin of the lanes above: one distance at a time, the same entries.
-  for (const float d : distances) {
-    std::uint32_t bits;
-    RotationMemo& slot = MemoSlot(d, end, bits);
-    if (keep(slot, bits)) continue;
-    const Location at = Locate(d, end);
-    const glm::quat q = math::LookRotationSafeUp(DirectionAt(at), safeUp);
-    store(slot, bits, glm::mix(vertices[at.from], vertices[at.to], at.t), q, glm::normalize(q));
-  }
-#endif
 }
 
 void VertexPath::ClosestOnEdges(glm::vec3 worldPoint, std::size_t& edge, float& t) const {

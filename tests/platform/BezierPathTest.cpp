@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/MathUtil.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -307,10 +308,13 @@ TEST(VertexPathTest, OtherLoopShapes) {
   EXPECT_TRUE(VecNear(overridden.Up(), {0, 0, 1}, 1e-6f));
 }
 
-// Points and rotations worked out ahead, side by side, are the ones asked for one at a time, to
-// the bit: on a plain loop, where a path doubles back (directions that blend to nothing), where
-// the direction runs along the up axis (LookRotation's fallback), and at odd distances.
-TEST(VertexPathTest, RotationsRememberedAheadHaveTheBitsOfOnesAskedInTurn) {
+// Rotations the path remembers are the ones it works out fresh, to the bit, with glm::normalize
+// of each: on a plain loop, where a path doubles back (directions that blend to nothing), where
+// the direction runs along the up axis (LookRotation's fallback), and at odd distances. One path
+// is asked every distance once (each answer fresh); the other is asked them over and over, in
+// an order that makes distances share and take each other's memo slots, and through each of
+// its three questions.
+TEST(VertexPathTest, RememberedRotationsHaveTheBitsOfFreshOnes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -324,61 +328,41 @@ TEST(VertexPathTest, RotationsRememberedAheadHaveTheBitsOfOnesAskedInTurn) {
       {"vertical loop with up +y", {{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}, {0, 1, 0}},
       {"hilly loop", {{8, 0, 0}, {3, 4, 7}, {-6, -2, 5}, {-7, 3, -4}, {2, -3, -8}}, {0, 0, 0}},
   };
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (const Case& c : cases) {
     const BezierPath bezier(c.anchors);
     for (EndOfPathInstruction end :
          {EndOfPathInstruction::Loop, EndOfPathInstruction::Reverse, EndOfPathInstruction::Stop}) {
-      const VertexPath asked(bezier, 0.5f, c.up), ahead(bezier, 0.5f, c.up);
-      std::vector<float> distances = {0.0f, -0.0f, -3.5f, nan, inf, ahead.Length(), 2.5f * ahead.Length(), 1.0e7f};
-      for (float d = 0.013f; d < 3.0f * ahead.Length(); d += 0.377f) distances.push_back(d);
-      // Batches of one to seven, as many followers as a frame has.
-      for (std::size_t first = 0, size = 1; first < distances.size(); first += size, size = size % 7 + 1) {
-        const std::size_t n = std::min(size, distances.size() - first);
-        ahead.RememberRotations(std::span<const float>(distances).subspan(first, n), end);
-        for (std::size_t i = first; i < first + n; ++i) {
-          glm::vec3 pa, pb;
-          glm::quat ra, rb, na, nb;
-          asked.GetPointAndRotationAtDistance(distances[i], end, pa, ra, na);
-          ahead.GetPointAndRotationAtDistance(distances[i], end, pb, rb, nb);
-          EXPECT_TRUE(std::memcmp(&pa, &pb, sizeof pa) == 0 && std::memcmp(&ra, &rb, sizeof ra) == 0 &&
-                      std::memcmp(&na, &nb, sizeof na) == 0)
-              << c.what << ", end " << static_cast<int>(end) << ", distance " << distances[i];
+      const VertexPath fresh(bezier, 0.5f, c.up), asked(bezier, 0.5f, c.up);
+      engine::World w;
+      engine::Transform& turned = w.CreateObject("Turned").GetTransform();
+      engine::Transform& plain = w.CreateObject("Plain").GetTransform();
+      std::vector<float> distances = {0.0f, -0.0f, -3.5f, nan, inf, asked.Length(), 2.5f * asked.Length(), 1.0e7f};
+      for (float d = 0.013f; d < 3.0f * asked.Length(); d += 0.377f) distances.push_back(d);
+      std::vector<glm::quat> expected;
+      for (float d : distances) expected.push_back(fresh.GetRotationAtDistance(d, end));
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = 0; k < distances.size(); ++k) {
+          // Walks of several strides, so that the memo holds other answers in between.
+          const std::size_t i =
+              (k * (2 * static_cast<std::size_t>(round) + 1) + static_cast<std::size_t>(round)) % distances.size();
+          const float d = distances[i];
+          SCOPED_TRACE(std::string(c.what) + ", end " + std::to_string(static_cast<int>(end)) + ", distance " +
+                       std::to_string(d));
+          EXPECT_TRUE(same(asked.GetRotationAtDistance(d, end), expected[i]));
+          glm::vec3 point;
+          glm::quat rotation, normalized;
+          asked.GetPointAndRotationAtDistance(d, end, point, rotation, normalized);
+          EXPECT_TRUE(same(point, fresh.GetPointAtDistance(d, end)));
+          EXPECT_TRUE(same(rotation, expected[i]));
+          const glm::quat renormalized = glm::normalize(expected[i]);
+          EXPECT_TRUE(same(normalized, renormalized) || (std::isnan(normalized.w) && std::isnan(renormalized.w)));
+          asked.TurnToDistance(turned, d, end);
+          plain.SetRotation(expected[i]);
+          EXPECT_TRUE(same(turned.GetLocalRotation(), plain.GetLocalRotation()));
         }
       }
     }
-  }
-  // On a plain loop every rotation is worked out ahead, none left to the question.
-  const VertexPath circle(BezierPath(CircleAnchors()), 0.5f);
-  for (float d = 0.0f; d < circle.Length(); d += 1.1f) {
-    circle.RememberRotations(std::span<const float>(&d, 1), EndOfPathInstruction::Loop);
-    EXPECT_TRUE(circle.RemembersRotation(d, EndOfPathInstruction::Loop)) << "distance " << d;
-  }
-}
-
-// A fleet of twelve riding a fixed spacing apart: every distance worked out ahead in a frame is
-// still remembered when its cargo asks, even where two of them share a memo slot and cargo that
-// moves before its motor asks about last frame's distances in between.
-TEST(VertexPathTest, AFramesDistancesStayRememberedThroughOtherQuestions) {
-  const VertexPath loop(BezierPath(CircleAnchors()), 0.5f);
-  const VertexPath fresh(BezierPath(CircleAnchors()), 0.5f);
-  constexpr int kMotors = 12;
-  std::vector<float> now(kMotors), before(kMotors);
-  for (int m = 0; m < kMotors; ++m) now[static_cast<std::size_t>(m)] = -3.75f * static_cast<float>(m);
-  for (int frame = 0; frame < 3000; ++frame) {
-    before = now;
-    for (float& d : now) d += 40.0f / 60.0f;
-    loop.RememberRotations(now, EndOfPathInstruction::Loop);
-    for (int m = 0; m < kMotors; ++m) {
-      const std::size_t i = static_cast<std::size_t>(m);
-      loop.GetRotationAtDistance(before[i], EndOfPathInstruction::Loop);
-      ASSERT_TRUE(loop.RemembersRotation(now[i], EndOfPathInstruction::Loop))
-          << "frame " << frame << ", motor " << m << ", distance " << now[i];
-    }
-  }
-  // The kept answers are still the ones a fresh path gives.
-  for (float d : now) {
-    const glm::quat a = loop.GetRotationAtDistance(d), b = fresh.GetRotationAtDistance(d);
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "distance " << d;
   }
 }
 

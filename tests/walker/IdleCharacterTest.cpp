@@ -4,7 +4,7 @@
 
 #include "WalkerFixture.h"
 #include "delivery/BallMovement.h"
-#include "platform/Tween.h"
+#include "platform/TweenSystem.h"
 
 namespace {
 
