@@ -79,6 +79,8 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class RoutineScheduler;
+  friend class HookLists;
   GameObject* owner = nullptr;
   Transform* ownerTransform = nullptr;  // the owner's transform, which never changes
   bool enabled = true;

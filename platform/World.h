@@ -15,12 +15,17 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/DestroyQueue.h"
+#include "platform/FindCache.h"
 #include "platform/GameObject.h"
+#include "platform/HookLists.h"
 #include "platform/Input.h"
 #include "platform/List.h"
 #include "platform/Ref.h"
 #include "platform/RenderSettings.h"
 #include "platform/Routine.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/SceneRegistry.h"
 
 namespace engine {
 
@@ -67,8 +72,6 @@ struct WorldConfig {
   // Scene names in build order; index 0 is the first scene of the build.
   std::vector<std::string> buildScenes;
 };
-
-using SceneBuilder = std::function<void(World&)>;
 
 class World {
  public:
@@ -174,7 +177,7 @@ class World {
   // for the game (the copies, the routine frames, the functions); a frame that makes none of them
   // allocates nothing of the engine's own once the scene is steady.
   std::uint64_t ClonesMade() const { return clonesMade; }
-  std::uint64_t RoutinesAndInvokesStarted() const { return nextRoutineId - 1; }
+  std::uint64_t RoutinesAndInvokesStarted() const { return scheduler.Started(); }
   std::function<void(const std::string&)> failureLog;
 
   // --- internal, used by GameObject/Component -------------------------------------------------
@@ -183,27 +186,7 @@ class World {
   void OnActiveChanged(GameObject& root);
 
  private:
-  struct RoutineRecord {
-    std::uint64_t id;
-    Ref<Component> owner;
-    Routine::Handle handle;
-    double resumeAt;
-    std::int64_t minFrame;
-    bool running = false;
-    bool dead = false;
-  };
-  struct InvokeRecord {
-    std::uint64_t id;
-    Ref<Component> owner;
-    std::function<void()> fn;
-    double nextAt;
-    float period;  // < 0: once
-    bool dead = false;
-  };
-  struct PendingDestroy {
-    ObjectId target;
-    double at;
-  };
+  friend class RoutineScheduler;  // resumes steps under callDepth
 
   // componentRoom: the components the object is expected to get, its transform included (three
   // fit the smallest heap block anyway).
@@ -217,9 +200,6 @@ class World {
   // ownerGoes: the whole object is being destroyed (its component list is then left alone).
   void DestroyComponentNow(Component& c, bool ownerGoes = false);
   void DestroyContents(GameObject& object);
-  void ResumeRoutine(RoutineRecord& r);
-  // Marks a record ended: it then never passes the time test, and the pass removes it.
-  void EndRoutine(RoutineRecord& r);
   void RunStartQueue();
   // One hook (detail::kHookUpdate, kHookFixed or kHookLate) of every component in the list.
   template <std::uint8_t Bit>
@@ -233,13 +213,9 @@ class World {
   // SafeCall without the depth count, for a caller that holds a CallDepth around many calls.
   template <class F>
   void CallCatching(const char* what, const Object* where, F&& fn);
-  void RunRoutines();
-  void RunInvokes();
   void RunSystems(Phase phase);
   void FlushDestroys();
   void CompactLists();
-  // Takes the destroyed components out of one hook list (bit: its detail::kHook* bit).
-  static void EraseDead(std::vector<Component*>& list, const std::vector<Component*>& dying, std::uint8_t bit);
   void DoSceneLoad();
 
   static inline World* current = nullptr;
@@ -254,33 +230,23 @@ class World {
   std::unique_ptr<AnalyticsSink> ownAnalytics;
 
   std::vector<std::unique_ptr<GameObject>> objects;
-  std::vector<Component*> updateList, fixedList, lateList;
+  HookLists hooks;
   bool listsDirty = false;
-  std::uint8_t hookListsDirty = 0;  // detail::kHook* bits of the lists holding destroyed components
   bool objectsDirty = false;
   std::size_t firstDeadObject = static_cast<std::size_t>(-1);  // lowest worldIndex destroyed since the last compaction
-  double nextDestroyAt = std::numeric_limits<double>::infinity();  // earliest time in pendingDestroys
-  std::vector<GameObject*> componentsDirty;  // objects that lost components since the last compaction
-  std::vector<Component*> deadHooked;        // components in hook lists destroyed since the last compaction
-  std::vector<std::unique_ptr<GameObject>> graveyardScratch;  // spare storage for CompactLists
+  std::vector<GameObject*> componentsDirty;                    // objects that lost components since the last compaction
+  std::vector<std::unique_ptr<GameObject>> graveyardScratch;   // spare storage for CompactLists
   std::vector<Ref<Component>> startQueue;
   std::vector<Ref<Component>> startBatch;  // the spare list RunStartQueue swaps with the queue
-  std::vector<RoutineRecord> routines;
-  // The lowest place of a record ended since the last removal pass, or kNoRoutine.
-  static constexpr std::size_t kNoRoutine = std::numeric_limits<std::size_t>::max();
-  std::size_t firstEndedRoutine = kNoRoutine;
-  std::vector<InvokeRecord> invokes;
-  std::uint64_t nextRoutineId = 1;
+  RoutineScheduler scheduler{*this};
   std::uint64_t clonesMade = 0;
-  std::vector<PendingDestroy> pendingDestroys;
-  std::vector<PendingDestroy> dueScratch;
+  DestroyQueue destroyQueue;
+  std::vector<ObjectId> dueScratch;
   std::vector<ObjectId*> cloneRefsScratch;
   std::vector<std::pair<ObjectId, ObjectId>> cloneRemapScratch;
   // Few systems per world: a short list searched by class tag beats a map.
   std::vector<std::pair<ClassKey, std::unique_ptr<System>>> systems;
-  // The last FindObjectOfType answer per looked-up class; a few dozen classes, so a short list.
-  mutable std::vector<std::pair<ClassKey, Ref<Component>>> findCache;
-  void RememberFound(ClassKey key, Component* c) const;
+  mutable FindCache findCache;  // the last FindObjectOfType answer per looked-up class
   std::vector<std::pair<Phase, System*>> systemOrder;
   std::vector<std::string> buildScenes;
   int activeScene = -1;

@@ -118,18 +118,13 @@ T* Component::GetComponent() const {
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-  // Components look each other up when they start (a carried box finds the pool each time it is
-  // loaded), so the last answer per class is kept while it still qualifies. When several
-  // components qualify, which one is returned is not defined anyway.
+  // The last answer for the class, while it still qualifies (FindCache.h).
   const ClassKey key = ClassKeyOf<T>();
   if (!includeInactive) {
-    auto it = std::find_if(findCache.begin(), findCache.end(), [key](const auto& e) { return e.first == key; });
-    if (it != findCache.end()) {
-      Component* c = it->second.Get();
-      if (c && !c->IsBeingDestroyed() && c->owner && c->owner->activeInHierarchy &&
-          (c->IsEnabled() || std::is_same_v<T, Transform>))
-        if (auto* t = ComponentCast<T>(c)) return t;
-    }
+    Component* c = findCache.Lookup(key);
+    if (c && !c->IsBeingDestroyed() && c->owner && c->owner->activeInHierarchy &&
+        (c->IsEnabled() || std::is_same_v<T, Transform>))
+      if (auto* t = ComponentCast<T>(c)) return t;
   }
   for (const auto& o : objects) {
     if (o->isTemplate || o->beingDestroyed) continue;
@@ -138,7 +133,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
       if (auto* t = ComponentCast<T>(c)) {
         if (c->IsBeingDestroyed()) continue;
         if (!includeInactive && !c->IsEnabled() && !std::is_same_v<T, Transform>) continue;
-        if (!includeInactive) RememberFound(key, c);
+        if (!includeInactive) findCache.Remember(key, c);
         return t;
       }
     }

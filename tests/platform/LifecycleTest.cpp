@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,93 @@ TEST(LifecycleTest, CurrentWorldIsTheOneRunning) {
     EXPECT_EQ(&World::Current(), &a) << "a frame makes its world current";
   }
   EXPECT_EQ(World::CurrentOrNull(), &a) << "destroying another world leaves the running one current";
+}
+
+// Classes overriding different sets of per-frame hooks; each call is logged as "<object>.<hook>".
+class OnlyUpdate : public Component {
+ public:
+  Log* log = nullptr;
+  void Update() override { log->push_back(GetGameObject().name + ".Update"); }
+};
+class OnlyFixed : public Component {
+ public:
+  Log* log = nullptr;
+  void FixedUpdate() override { log->push_back(GetGameObject().name + ".FixedUpdate"); }
+};
+class UpdateAndLate : public Component {
+ public:
+  Log* log = nullptr;
+  void Update() override { log->push_back(GetGameObject().name + ".Update"); }
+  void LateUpdate() override { log->push_back(GetGameObject().name + ".LateUpdate"); }
+};
+class NoHooks : public Component {};
+
+// The frame walks only the components whose class overrides a hook; it must call exactly what a
+// walk over every component of every object would, in creation order: here on a fixed-seed random
+// scene whose components are disabled, re-enabled, destroyed and added between frames.
+TEST(LifecycleTest, FrameCallsTheHooksAWalkOverEveryComponentWould) {
+  World w;
+  Log log;
+  std::mt19937 rng(7u);
+  struct Made {
+    Ref<Component> c;
+    int hooks;  // 1 Update, 2 FixedUpdate, 4 LateUpdate
+  };
+  std::vector<Made> made;  // creation order
+  int objects = 0;
+  const auto add = [&](GameObject& o) {
+    switch (rng() % 4) {
+      case 0: {
+        auto& c = o.AddComponent<OnlyUpdate>();
+        c.log = &log;
+        made.push_back({Ref<Component>(&c), 1});
+        break;
+      }
+      case 1: {
+        auto& c = o.AddComponent<OnlyFixed>();
+        c.log = &log;
+        made.push_back({Ref<Component>(&c), 2});
+        break;
+      }
+      case 2: {
+        auto& c = o.AddComponent<UpdateAndLate>();
+        c.log = &log;
+        made.push_back({Ref<Component>(&c), 1 | 4});
+        break;
+      }
+      default: made.push_back({Ref<Component>(&o.AddComponent<NoHooks>()), 0}); break;
+    }
+  };
+  const auto newObject = [&] {
+    GameObject& o = w.CreateObject("O" + std::to_string(objects++));
+    const int count = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < count; ++k) add(o);
+  };
+  for (int i = 0; i < 30; ++i) newObject();
+  w.Step(0.02f);  // everything starts
+  for (int frame = 0; frame < 60; ++frame) {
+    // Changes between frames: a component disabled or enabled, one destroyed, an object added.
+    for (int k = 0; k < 3; ++k) {
+      Component* c = made[rng() % made.size()].c.Get();
+      if (c) c->SetEnabled(!c->IsEnabled());
+    }
+    if (Component* c = made[rng() % made.size()].c.Get()) w.DestroyImmediate(*c);
+    if (rng() % 3 == 0) newObject();
+    w.Step(0.0f);  // starts what was added, calls no FixedUpdate (no physics step is due)
+    // The walk over every component: started ones only (those made before this frame's Start
+    // phase have started by now), enabled and alive, in creation order.
+    Log expected;
+    for (const char* hook : {"FixedUpdate", "Update", "LateUpdate"}) {
+      const int bit = std::string(hook) == "Update" ? 1 : std::string(hook) == "FixedUpdate" ? 2 : 4;
+      for (const Made& m : made) {
+        const Component* c = m.c.Get();
+        if (c && c->IsEnabled() && (m.hooks & bit)) expected.push_back(c->GetGameObject().name + "." + hook);
+      }
+    }
+    log.clear();
+    w.Step(0.02f);  // one physics step, then the frame's updates
+    ASSERT_EQ(log, expected) << "frame " << frame;
+  }
 }
 
 }  // namespace
