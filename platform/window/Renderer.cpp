@@ -495,7 +495,8 @@ void Renderer::Render(World& world, int width, int height) {
 float Renderer::SceneScaleFor(int width, int height) const {
   float scale = std::clamp(settings.sceneScale, 0.1f, 1.0f);
   const float pixels = static_cast<float>(width) * static_cast<float>(height);
-  if (settings.maxScenePixels > 0 && pixels > static_cast<float>(settings.maxScenePixels))
+  if (settings.maxScenePixels > 0 &&
+      pixels > static_cast<float>(std::max(settings.maxScenePixels, settings.fullScenePixelsUpTo)))
     scale = std::min(scale, std::sqrt(static_cast<float>(settings.maxScenePixels) / pixels));
   return scale;
 }

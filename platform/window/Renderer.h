@@ -52,11 +52,13 @@ struct RendererSettings {
   // Beside (or above and below) a game screen of another shape than the framebuffer.
   Color barColor{0.06f, 0.06f, 0.08f, 1.0f};
   // The 3D scene is drawn at this share of the screen's resolution (the overlay always at full),
-  // and at fewer pixels still when the screen has more than maxScenePixels (0: no limit): a
-  // software rasterizer spends its time per pixel, and a phone-sized 3D view upscaled from about a
-  // megapixel looks the same at arm's length.
+  // and on a screen of more than fullScenePixelsUpTo pixels at no more than maxScenePixels (0: no
+  // limit): a software rasterizer spends its time per pixel, and a phone-sized 3D view upscaled
+  // from half a megapixel looks the same at arm's length. Up to fullScenePixelsUpTo the upscale
+  // pass would cost about what the fewer pixels save.
   float sceneScale = 1.0f;
-  int maxScenePixels = 600000;
+  int maxScenePixels = 450000;
+  int fullScenePixelsUpTo = 700000;
   // Shade meshes with a program made for this frame's number of lights (LitPrograms); false: the
   // plain program that loops over as many lights as its uniforms say (the same picture).
   bool programPerLightCount = true;

@@ -136,6 +136,37 @@ TEST_F(RenderPathsTest, TheFirstNightWithLampsAndHeadlightsLooksTheSame) {
   ExpectSamePicture(*world, "first night");
 }
 
+TEST_F(RenderPathsTest, TheSceneIsDrawnAtFewerPixelsOnlyOnLargeScreens) {
+  const struct {
+    int width, height;
+    bool full;
+  } cases[] = {{540, 960, true}, {600, 1066, true}, {720, 1280, false}, {1080, 1920, false}, {1170, 2532, false}};
+  const engine::RendererSettings& s = renderer->settings;
+  for (const auto& c : cases) {
+    engine::MemoryPrefs prefs;
+    engine::WorldConfig config;
+    config.prefs = &prefs;
+    config.buildScenes = {"demo", "courier"};
+    config.screen = {c.width, c.height};
+    engine::World world(config);
+    world.BuildScene(1);
+    world.Step(kFrame);
+    (void)renderer->RenderToPixels(world, c.width, c.height);
+    const engine::Renderer::Stats& stats = renderer->LastStats();
+    const long drawn = long{stats.sceneWidth} * stats.sceneHeight;
+    if (c.full) {
+      EXPECT_EQ(stats.sceneWidth, c.width) << c.width << "x" << c.height;
+      EXPECT_EQ(stats.sceneHeight, c.height) << c.width << "x" << c.height;
+    } else {
+      EXPECT_LE(drawn, s.maxScenePixels + c.width + c.height) << c.width << "x" << c.height;
+      EXPECT_GT(drawn, s.maxScenePixels * 9 / 10) << c.width << "x" << c.height;
+      // The shape stays the screen's.
+      EXPECT_NEAR(static_cast<float>(stats.sceneWidth) / stats.sceneHeight, static_cast<float>(c.width) / c.height,
+                  0.01f);
+    }
+  }
+}
+
 TEST_F(RenderPathsTest, TheLateGameLooksTheSame) {
   benchsupport::LateGame game(engine::ScreenState{kWidth, kHeight});
   ExpectSamePicture(game.world, "late game");
