@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Button.h"
+#include "platform/CanvasGroup.h"
+#include "platform/Image.h"
+#include "platform/World.h"
+
 namespace engine::look {
 
 namespace {
@@ -56,6 +61,22 @@ Kind KindOf(SpriteShape shape) {
     case SpriteShape::ShadeDown: return kShadeDown;
   }
   return kRounded;
+}
+
+ImageLook LookOfImage(const World& world, const GameObject& object, const Image& image, Rect rect, float alpha) {
+  const SpriteStyle& style = world.renderSettings.sprites.Of(image.sprite);
+  ImageLook in;
+  in.rect = rect;
+  in.color = style.color * image.color;
+  in.color.w *= alpha;
+  in.shape = style.shape;
+  in.roundness = style.roundness;
+  in.fill = image.fillAmount;
+  in.screen = {static_cast<float>(world.screen.width), static_cast<float>(world.screen.height)};
+  const Button* button = object.GetComponent<Button>();
+  in.button = button && button->IsEnabled() && rect.width * rect.height < 0.5f * in.screen.x * in.screen.y;
+  in.pressable = in.button && button->interactable && GroupsAllowInteraction(object);
+  return in;
 }
 
 Pieces PiecesOf(const ImageLook& image) {

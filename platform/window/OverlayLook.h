@@ -13,6 +13,12 @@
 #include "platform/RectTransform.h"
 #include "platform/SpriteStyle.h"
 
+namespace engine {
+class World;
+class GameObject;
+class Image;
+}  // namespace engine
+
 namespace engine::look {
 
 inline Color Lighten(Color c, float amount) {
@@ -88,6 +94,11 @@ struct ImageLook {
   bool button = false, pressable = true, pressed = false;
   glm::vec2 screen{1.0f};
 };
+// An Image of `object` as the overlay draws it at `rect` under the canvases' `alpha`: its sprite's
+// look from the scene, tinted by the image, raised when the object has an enabled Button smaller
+// than half the screen (a screen-sized one is a tap area or a dimming layer). Nothing pressed:
+// whoever knows the pointer sets `pressed`.
+ImageLook LookOfImage(const World& world, const GameObject& object, const Image& image, Rect rect, float alpha);
 // The pieces in draw order: a plain image is one; a button is a darker base, its lit face (sunk
 // while pressed) and a soft gloss over the face's upper half.
 struct Pieces {

@@ -846,22 +846,10 @@ void Renderer::DrawOverlay(World& world, int width, int height) {
 }
 
 void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha) {
-  const SpriteStyle& style = world.renderSettings.sprites.Of(image.sprite);
-  look::ImageLook in;
-  in.rect = rect;
-  in.color = style.color * image.color;
-  in.color.w *= alpha;
-  in.shape = style.shape;
-  in.roundness = style.roundness;
-  in.fill = image.fillAmount;
-  in.screen = {static_cast<float>(world.screen.width), static_cast<float>(world.screen.height)};
-  const Button* button = object.GetComponent<Button>();
-  // A button the size of the screen is a tap area or a dimming layer, not a thing to press.
-  in.button = button && button->IsEnabled() && rect.width * rect.height < 0.5f * in.screen.x * in.screen.y;
+  look::ImageLook in = look::LookOfImage(world, object, image, rect, alpha);
   if (in.button) {
-    in.pressable = button->interactable && GroupsAllowInteraction(object);
     const UiSystem* ui = world.FindSystem<UiSystem>();
-    in.pressed = ui && ui->PressedButton() == button && world.input.RawPointerHeld() &&
+    in.pressed = ui && ui->PressedButton() == object.GetComponent<Button>() && world.input.RawPointerHeld() &&
                  rect.Contains(world.input.PointerPosition());
   }
   const look::Pieces pieces = look::PiecesOf(in);
@@ -915,7 +903,7 @@ void Renderer::PushText(const std::vector<Font::Quad>& quads, const Color& color
     const glm::vec2 uv[4] = {
         {q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
     const glm::vec2 local[4] = {};
-    PushQuad(corners, local, uv, color, kGlyph, {1, 1}, 0, 1e30f, 0, outline);
+    PushQuad(corners, local, uv, color, look::kGlyph, {1, 1}, 0, 1e30f, 0, outline);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/window/LitPrograms.h"
 #include "platform/window/MeshBatch.h"
 #include "platform/window/OffscreenTarget.h"
+#include "platform/window/OverlayLook.h"
 #include "platform/window/UiPrograms.h"
 
 namespace engine {
@@ -118,19 +119,8 @@ class Renderer {
     float kind, hx, hy, radius;  // shape kind, half size and corner radius in the shape's units
     float clipX, border, outline, unused;
   };
-  // Must match the kinds the overlay fragment shader knows.
-  enum Shape {
-    kSolid = 0,
-    kRounded = 1,
-    kEllipse = 2,
-    kGlyph = 3,
-    kBlob = 4,
-    kFadeUp = 5,
-    kVignette = 6,
-    kHand = 7,
-    kShadeUp = 8,
-    kShadeDown = 9
-  };
+  // The kinds the overlay fragment shader knows.
+  using Shape = look::Kind;
   // A transient visible motion from an Animator: p -> scale * (p - pivot) + pivot + offset.
   struct Motion {
     float scale = 1;

@@ -213,19 +213,7 @@ struct Layer {
 // The pieces of an image as the renderer draws them (nothing pressed).
 look::Pieces PiecesOf(const World& world, const GameObject& o, const engine::Image& image, float alpha,
                       const Rect& rect) {
-  const engine::SpriteStyle& style = world.renderSettings.sprites.Of(image.sprite);
-  look::ImageLook in;
-  in.rect = rect;
-  in.color = style.color * image.color;
-  in.color.w *= alpha;
-  in.shape = style.shape;
-  in.roundness = style.roundness;
-  in.fill = image.fillAmount;
-  in.screen = {static_cast<float>(world.screen.width), static_cast<float>(world.screen.height)};
-  const engine::Button* button = o.GetComponent<engine::Button>();
-  in.button = button && button->IsEnabled() && rect.width * rect.height < 0.5f * in.screen.x * in.screen.y;
-  in.pressable = button && button->interactable && engine::GroupsAllowInteraction(o);
-  return look::PiecesOf(in);
+  return look::PiecesOf(look::LookOfImage(world, o, image, rect, alpha));
 }
 
 struct Checked {
@@ -430,15 +418,10 @@ void CheckSigns(Game& g, const std::string& where, int& signs) {
     const auto addImage = [&](const GameObject& o, const Rect& rect, std::size_t drawn) {
       const engine::Image* image = o.GetComponent<engine::Image>();
       if (!image || !image->IsEnabled()) return;
-      const engine::SpriteStyle& style = g.world->renderSettings.sprites.Of(image->sprite);
-      look::ImageLook in;
-      in.rect = rect;
-      in.color = style.color * image->color;
-      in.color.w *= engine::EffectiveAlpha(o);
-      in.shape = style.shape;
-      in.roundness = style.roundness;
-      in.fill = image->fillAmount;
-      in.screen = glm::vec2(1e9f);  // no screen-sized corners in the world
+      // As a world canvas draws it: a plain image, with no screen-sized corners in the world.
+      look::ImageLook in = look::LookOfImage(*g.world, o, *image, rect, engine::EffectiveAlpha(o));
+      in.button = false;
+      in.screen = glm::vec2(1e9f);
       const look::Pieces pieces = look::PiecesOf(in);
       for (int i = 0; i < pieces.count; ++i)
         layers.push_back({pieces.piece[static_cast<std::size_t>(i)], drawn, PathOf(o)});

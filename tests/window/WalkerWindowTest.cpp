@@ -25,6 +25,21 @@ constexpr float kFrame = 1.0f / 60;
 
 class WalkerWindowTest : public testsupport::OffscreenRendererTest {};
 
+// The walker scene as the game builds it, half a second in, with a store of its own.
+struct WalkerGame {
+  engine::MemoryPrefs prefs;
+  std::unique_ptr<engine::World> world;
+  WalkerGame() {
+    engine::WorldConfig c;
+    c.prefs = &prefs;
+    c.buildScenes = {"walker"};
+    c.screen = {kWidth, kHeight};
+    world = std::make_unique<engine::World>(c);
+    world->BuildScene(0);
+    for (int i = 0; i < 30; ++i) world->Step(kFrame);
+  }
+};
+
 // Pixels that differ between two frames within `radius` of (x, y).
 int Changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, glm::vec2 at, int radius) {
   int changed = 0;
@@ -40,14 +55,8 @@ int Changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 }
 
 TEST_F(WalkerWindowTest, EachZoneSignShowsItsTitleAboveItsPrice) {
-  engine::MemoryPrefs prefs;
-  engine::WorldConfig c;
-  c.prefs = &prefs;
-  c.buildScenes = {"walker"};
-  c.screen = {kWidth, kHeight};
-  engine::World world(c);
-  world.BuildScene(0);
-  for (int i = 0; i < 30; ++i) world.Step(kFrame);
+  WalkerGame game;
+  engine::World& world = *game.world;
   engine::Camera* camera = engine::Camera::Main();
   ASSERT_NE(camera, nullptr);
   for (const char* zone : {"GateZone", "ParkZone", "SpeedZone"}) {
@@ -82,14 +91,8 @@ TEST_F(WalkerWindowTest, EachZoneSignShowsItsTitleAboveItsPrice) {
 // joystick, shows the fields round the yard (green), not the sky's clear colour (blue) as if the
 // yard floated.
 TEST_F(WalkerWindowTest, TheViewPastTheNearWallIsLandNotSky) {
-  engine::MemoryPrefs prefs;
-  engine::WorldConfig c;
-  c.prefs = &prefs;
-  c.buildScenes = {"walker"};
-  c.screen = {kWidth, kHeight};
-  engine::World world(c);
-  world.BuildScene(0);
-  for (int i = 0; i < 30; ++i) world.Step(kFrame);
+  WalkerGame game;
+  engine::World& world = *game.world;
   const std::vector<std::uint8_t> pixels = renderer->RenderToPixels(world, kWidth, kHeight);
   int sky = 0, seen = 0;
   for (int y = 4; y < 40; y += 6)  // rows from the bottom
