@@ -459,6 +459,9 @@ void Renderer::Render(World& world, int width, int height) {
     gl.Enable(GL_SCISSOR_TEST);
   }
   UpdateMotions(world);
+  overlayOrder.clear();
+  if (UiSystem* ui = world.FindSystem<UiSystem>()) overlayOrder = ui->DrawOrder();
+  std::size_t overlayFrom = 0;  // the items before it were drawn with the scene
   PassDone("motions");
   const float sceneScale = SceneScaleFor(viewW, viewH);
   if (sceneScale < 1.0f) {
@@ -472,6 +475,12 @@ void Renderer::Render(World& world, int width, int height) {
     gl.Viewport(0, 0, sceneW, sceneH);
     DrawScene(world, sceneW, sceneH);
     PassDone("labels");
+    // The overlay's leading shades and glows have no edge to keep sharp: drawn at the scene's
+    // pixels, they are upscaled with it.
+    if (settings.softBackdropWithScene) {
+      overlayFrom = DrawOverlay(world, overlayOrder, 0, true);
+      PassDone("backdrop");
+    }
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->Framebuffer());
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
     gl.BlitFramebuffer(0, 0, sceneW, sceneH, viewX, viewY, viewX + viewW, viewY + viewH, GL_COLOR_BUFFER_BIT,
@@ -487,7 +496,7 @@ void Renderer::Render(World& world, int width, int height) {
   }
   stats.sceneWidth = static_cast<int>(std::lround(static_cast<float>(viewW) * sceneScale));
   stats.sceneHeight = static_cast<int>(std::lround(static_cast<float>(viewH) * sceneScale));
-  DrawOverlay(world, viewW, viewH);
+  DrawOverlay(world, overlayOrder, overlayFrom, false);
   PassDone("overlay");
   if (bars) gl.Disable(GL_SCISSOR_TEST);
 }
@@ -813,14 +822,13 @@ void Renderer::DrawWorldLabels(World& world, const glm::mat4& viewProjection, gl
 
 // --- overlay -------------------------------------------------------------------------------
 
-void Renderer::DrawOverlay(World& world, int width, int height) {
-  UiSystem* ui = world.FindSystem<UiSystem>();
-  if (!ui) return;
-  (void)width;
-  (void)height;
+std::size_t Renderer::DrawOverlay(World& world, const std::vector<GameObject*>& order, std::size_t from,
+                                  bool backdropOnly) {
   const float screenW = static_cast<float>(std::max(world.screen.width, 1));
   const float screenH = static_cast<float>(std::max(world.screen.height, 1));
-  for (GameObject* o : ui->DrawOrder()) {
+  std::size_t i = from;
+  for (; i < order.size(); ++i) {
+    GameObject* o = order[i];
     const RectTransform* rt = o->GetComponent<RectTransform>();
     if (!rt) continue;
     const Image* image = o->GetComponent<Image>();
@@ -830,6 +838,9 @@ void Renderer::DrawOverlay(World& world, int width, int height) {
     if (!drawImage && !drawText) continue;
     const float alpha = EffectiveAlpha(*o);
     if (alpha <= 0.001f) continue;
+    // A fully transparent image (a tap area) covers the screen with nothing; skip its pixels.
+    const bool visibleImage = drawImage && image->color.w * alpha > 0.001f;
+    if (backdropOnly && (drawText || (visibleImage && !IsSoftBackdrop(world, *o, *image)))) break;
     Rect rect = rt->GetScreenRect();
     const Motion m = MotionOf(*o);
     if (m.scale != 1.0f || m.offset != glm::vec3(0.0f)) {
@@ -837,12 +848,25 @@ void Renderer::DrawOverlay(World& world, int width, int height) {
       rect = {c.x - rect.width * m.scale * 0.5f, c.y - rect.height * m.scale * 0.5f, rect.width * m.scale,
               rect.height * m.scale};
     }
-    // A fully transparent image (a tap area) covers the screen with nothing; skip its pixels.
-    if (drawImage && image->color.w * alpha > 0.001f) DrawOverlayImage(world, *o, *image, rect, alpha);
+    if (visibleImage) DrawOverlayImage(world, *o, *image, rect, alpha);
     if (drawText) DrawOverlayText(*text, rect, alpha, m.scale * std::fabs(o->GetTransform().GetLossyScale().y));
     ++stats.overlayItems;
   }
   FlushUi(glm::orthoRH_NO(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f), false);
+  return i;
+}
+
+bool Renderer::IsSoftBackdrop(const World& world, const GameObject& object, const Image& image) const {
+  const Button* button = object.GetComponent<Button>();
+  if (button && button->IsEnabled()) return false;
+  switch (LookOf(world, image.sprite).shape) {
+    case look::kBlob:
+    case look::kFadeUp:
+    case look::kVignette:
+    case look::kShadeUp:
+    case look::kShadeDown: return true;
+    default: return false;
+  }
 }
 
 void Renderer::DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha) {

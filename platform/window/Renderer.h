@@ -69,6 +69,10 @@ struct RendererSettings {
   // Leave out meshes wholly outside the camera's view (ViewCull) before the GL transforms them;
   // false: every mesh goes to the GL (the same picture).
   bool cullOutsideView = true;
+  // With the 3D scene at fewer pixels, draw the overlay's leading shades and glows (soft shapes,
+  // no edge to keep sharp) into it before it is upscaled; false: at the screen's pixels, on top
+  // of the upscaled scene (the same picture).
+  bool softBackdropWithScene = true;
 };
 
 class Renderer {
@@ -90,8 +94,8 @@ class Renderer {
 
   RendererSettings settings;
   // Called after each pass of a frame, by name: "motions", "clear" (lights chosen, scene target
-  // cleared), "meshes", "sprites", "labels", "upscale" (only when the 3D scene is drawn at fewer
-  // pixels), "overlay". For profiling: the render benchmark's pass timing finishes the GL work
+  // cleared), "meshes", "sprites", "labels", "backdrop" and "upscale" (only when the 3D scene is
+  // drawn at fewer pixels), "overlay". For profiling: the render benchmark's pass timing finishes the GL work
   // there. Empty: nothing is called.
   std::function<void(const char* pass)> passDone;
 
@@ -154,7 +158,11 @@ class Renderer {
   void DrawWorldSprites(World& world, const glm::mat4& viewProjection);
   void DrawWorldLabels(World& world, const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
                        int height, const glm::mat4& projection);
-  void DrawOverlay(World& world, int width, int height);
+  // Draws the overlay's items from order[from] on. backdropOnly: only the leading run of soft
+  // images (IsSoftBackdrop); returns where that run ended (order.size() otherwise).
+  std::size_t DrawOverlay(World& world, const std::vector<GameObject*>& order, std::size_t from, bool backdropOnly);
+  // An image drawn as a shade or glow (no edge), and not as a button.
+  bool IsSoftBackdrop(const World& world, const GameObject& object, const Image& image) const;
   void DrawOverlayImage(World& world, GameObject& object, const Image& image, Rect rect, float alpha);
   void DrawOverlayText(const Text& text, Rect rect, float alpha, float scale);
   void FlushUi(const glm::mat4& matrix, bool depthTest);
@@ -181,6 +189,7 @@ class Renderer {
   std::unique_ptr<OffscreenTarget> sceneTarget;
   MeshBatch opaque, blended;  // this frame's mesh instances, kept to reuse their memory
   std::vector<UiVertex> ui;
+  std::vector<GameObject*> overlayOrder;    // this frame's overlay items in drawing order
   std::vector<UiPrograms::Group> uiGroups;  // per quad of `ui`
   std::vector<UiPrograms::Run> uiRuns;
   std::unordered_map<std::uint64_t, Motion> motions;              // by GameObject address, this frame

@@ -62,12 +62,14 @@ std::unique_ptr<engine::World> CourierAt(engine::MemoryPrefs& prefs, bool start,
 struct Path {
   const char* name;
   std::function<void(engine::RendererSettings&)> plain;  // switches the faster way off
+  float sceneScale = 1;  // for both pictures: a way that works on a 3D scene drawn at fewer pixels
 };
 
 const Path kPaths[] = {
     {"program per light count", [](engine::RendererSettings& s) { s.programPerLightCount = false; }},
     {"program per shape group", [](engine::RendererSettings& s) { s.programPerShapeGroup = false; }},
     {"meshes outside the view left out", [](engine::RendererSettings& s) { s.cullOutsideView = false; }},
+    {"soft backdrop drawn with the scene", [](engine::RendererSettings& s) { s.softBackdropWithScene = false; }, 0.6f},
 };
 
 class RenderPathsTest : public testsupport::OffscreenRendererTest {
@@ -75,13 +77,14 @@ class RenderPathsTest : public testsupport::OffscreenRendererTest {
   // The frame drawn with every faster way, and with one of them switched off.
   static void ExpectSamePicture(engine::World& world, const std::string& moment) {
     const engine::RendererSettings fast = renderer->settings;
-    const std::vector<std::uint8_t> reference = renderer->RenderToPixels(world, kWidth, kHeight);
     for (const Path& path : kPaths) {
+      renderer->settings.sceneScale = path.sceneScale;
+      const std::vector<std::uint8_t> reference = renderer->RenderToPixels(world, kWidth, kHeight);
       path.plain(renderer->settings);
       const std::vector<std::uint8_t> plain = renderer->RenderToPixels(world, kWidth, kHeight);
       renderer->settings = fast;
       const Difference d = Compare(reference, plain);
-      // Rounding may differ by a step where a shader's arithmetic was reordered, never more.
+      // Rounding may differ by a step where the arithmetic was reordered, never more.
       EXPECT_LE(d.largest, 3) << moment << ", " << path.name;
       EXPECT_EQ(d.changed, 0.0) << moment << ", " << path.name;
     }
