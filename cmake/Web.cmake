@@ -75,8 +75,12 @@ function(courier_web_node_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
 endfunction()
 
+# The test program skips binaryen's size passes at link (-O1 after the build type's -Os): the code
+# is still compiled at -Os, only the shipped page needs the smaller file, and those passes take a
+# minute of CPU for this program alone.
 function(courier_web_node_tests target)
   courier_web_node_program(${target})
+  target_link_options(${target} PRIVATE -O1)
   add_test(NAME wasm_unit_tests COMMAND node $<TARGET_FILE:${target}> --gtest_brief=1)
 endfunction()
 

@@ -22,8 +22,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 root=$PWD
 # The store target writes a file per input: a memory-backed folder keeps that from being the bottleneck.
 if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
-status=0
-for target in script store; do
+# One target's run; its report goes to stdout (the caller keeps it), its status is the run's.
+fuzz_one() {
+  local target=$1 work log rc
   # New inputs go to a scratch folder; the corpus in the repository is only read.
   work=$(mktemp -d)
   log="$build/fuzz-$target.log"
@@ -38,8 +39,30 @@ for target in script store; do
   if [[ $rc -ne 0 ]]; then
     tail -40 "$log" >&2
     echo "fuzz: $target FOUND A CRASH (exit $rc); its input is in $build/ (add it to fuzz/corpus/$target/ once fixed)" >&2
-    status=1
   fi
   rm -rf "$work"
-done
+  return $rc
+}
+
+# Each target is one process on one core, so with two cores or more they run side by side: each
+# still fuzzes for its full time, and the stage takes one target's time instead of the sum.
+targets=(script store)
+pids=()
+status=0
+if ((jobs >= 2)); then
+  for target in "${targets[@]}"; do
+    fuzz_one "$target" >"$build/fuzz-$target.report" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    rc=0
+    wait "${pids[$i]}" || rc=$?
+    cat "$build/fuzz-${targets[$i]}.report"
+    if ((rc != 0)); then status=1; fi
+  done
+else
+  for target in "${targets[@]}"; do
+    fuzz_one "$target" || status=1
+  done
+fi
 exit $status
