@@ -103,6 +103,7 @@ void RenderLateCourier(benchmark::State& state, bool passes) {
   const engine::Renderer::Stats& s = renderer.LastStats();
   state.counters["draws_per_frame"] = s.drawCalls;
   state.counters["meshes"] = s.meshes;
+  state.counters["point_lights"] = s.pointLights;
   state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + ", 3D at " + std::to_string(s.sceneWidth) +
                  "x" + std::to_string(s.sceneHeight) + ", ms per frame");
 }

@@ -79,7 +79,7 @@ uniform int uPointCount;
 #endif
 uniform vec3 uDirToLight[4];
 uniform vec3 uDirColor[4];
-uniform vec4 uPoint[8];       // position, range
+uniform vec4 uPoint[8];       // position, 1 / range
 uniform vec3 uPointColor[8];  // colour x intensity
 uniform vec4 uSpot[8];        // direction, cosine of the cone edge (-2: a point light)
 uniform vec3 uEye;
@@ -93,10 +93,12 @@ void main() {
   for (int i = 0; i < DIR_COUNT; ++i) light += uDirColor[i] * max(dot(n, uDirToLight[i]), 0.0);
   for (int i = 0; i < POINT_COUNT; ++i) {
     vec3 d = uPoint[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 1e-4);
+    // One inverse square root gives the distance and the direction (a software GL's divisions
+    // and square roots are slow); uPoint's w is one over the light's range.
+    float inv = inversesqrt(max(dot(d, d), 1e-8));
+    vec3 l = d * inv;
     // Nothing beyond the light's range (x is 0 there).
-    float x = clamp(1.0 - dist / max(uPoint[i].w, 1e-4), 0.0, 1.0);
+    float x = clamp(1.0 - dot(d, d) * inv * uPoint[i].w, 0.0, 1.0);
     float reach = x * x;
     float facing = max(dot(n, l), 0.0) * 0.85 + 0.15;
     // A point light's cone edge of -2 lets everything through (dot(-l, 0) = 0 is far above it).
@@ -584,7 +586,7 @@ Renderer::Lights Renderer::CollectLights(World& world, glm::vec3 focus) {
     if (out.pointCount >= std::min(settings.maxPointLights, 8)) break;
     const Light& l = *n.light;
     const int i = out.pointCount++;
-    out.point[i] = glm::vec4(l.GetTransform().GetPosition(), l.range);
+    out.point[i] = glm::vec4(l.GetTransform().GetPosition(), 1.0f / std::max(l.range, 1e-4f));
     out.pointColor[i] = glm::vec3(l.color) * l.intensity;
     // Spot lights (headlights) light a cone along their +z; the engine gives them no angle, so
     // they all get the same one.
