@@ -526,10 +526,12 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
     route.AddComponent<engine::PathCreator>().SetPath(RoundedLoop(x, d, r), v::kPathSpacing);
     if (k == 0) firstRoute = route.GetTransform();
     GameObject& surface = Node(w, "Road", &path);
-    Mesh(w, "Near", surface, "Cube", kRoadColour, {x / 2, 0.02f, 0}, {x - 2 * r, 0.04f, road});
-    Mesh(w, "Far", surface, "Cube", kRoadColour, {x / 2, 0.02f, d}, {x - 2 * r, 0.04f, road});
-    Mesh(w, "Left", surface, "Cube", kRoadColour, {0, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
-    Mesh(w, "Right", surface, "Cube", kRoadColour, {x, 0.02f, d / 2}, {road, 0.04f, d - 2 * r});
+    // Flat planes (as the grass over the bends below): a box's end, lit unlike its top, drew a line
+    // across the road where each straight meets its bend.
+    Mesh(w, "Near", surface, "Plane", kRoadColour, {x / 2, 0.03f, 0}, {(x - 2 * r) / 10, 1, road / 10});
+    Mesh(w, "Far", surface, "Plane", kRoadColour, {x / 2, 0.03f, d}, {(x - 2 * r) / 10, 1, road / 10});
+    Mesh(w, "Left", surface, "Plane", kRoadColour, {0, 0.03f, d / 2}, {road / 10, 1, (d - 2 * r) / 10});
+    Mesh(w, "Right", surface, "Plane", kRoadColour, {x, 0.03f, d / 2}, {road / 10, 1, (d - 2 * r) / 10});
     // Each bend is a quarter ring: a disc of road out to the outer edge, grass over its middle and
     // over the three quarters that face into the loop, and the straights on top of both.
     const glm::vec3 bends[4] = {{r, 0, r}, {x - r, 0, r}, {x - r, 0, d - r}, {r, 0, d - r}};
@@ -548,6 +550,7 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
              {2 * (r - road / 2), 0.008f, 2 * (r - road / 2)}, {0, turn, 0});
       }
       // Flat planes, not boxes: a box's sides, lit unlike the ground, drew thin lines across the grass.
+      // Below the straights (0.03), above the bend's discs.
       Mesh(w, "BendVergeX" + n, surface, "Plane", kGrassColour, at + glm::vec3(inward[c].x * outer / 2, 0.02f, 0),
            {outer / 10, 1, 2 * outer / 10});
       Mesh(w, "BendVergeZ" + n, surface, "Plane", kGrassColour, at + glm::vec3(0, 0.02f, inward[c].y * outer / 2),
