@@ -7,7 +7,9 @@
 // deactivation call OnDisable first). A world system with no phase of its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "platform/World.h"
@@ -63,9 +65,21 @@ class RenderLists final : public System {
   // Whether a comes before b in a walk over the world's objects and their components.
   static bool Before(const Component* a, const Component* b);
   template <class T>
-  static void Insert(std::vector<T*>& list, T* c);
+  static void Insert(std::vector<T*>& list, T* c) {
+    // Components are mostly enabled in creation order: the end is the usual place.
+    if (list.empty() || Before(list.back(), c)) {
+      list.push_back(c);
+      return;
+    }
+    const auto at = std::upper_bound(list.begin(), list.end(), c, [](const T* x, const T* y) { return Before(x, y); });
+    if (at != list.begin() && *(at - 1) == c) return;  // listed already
+    list.insert(at, c);
+  }
   template <class T>
-  static void Remove(std::vector<T*>& list, T* c);
+  static void Remove(std::vector<T*>& list, T* c) {
+    const auto at = std::find(list.rbegin(), list.rend(), c);
+    if (at != list.rend()) list.erase(std::next(at).base());
+  }
 
   std::vector<Camera*> cameras;
   std::vector<MeshRenderer*> meshRenderers;
