@@ -74,6 +74,8 @@ using namespace scenes::kit;
 constexpr Color kRoadColour{0.27f, 0.29f, 0.33f, 1};
 // The sides of the renderer's built-in cylinder.
 constexpr float kDiscSides = 16;
+// How far the road's straights run on into their bends.
+constexpr float kOverlap = 0.2f;
 constexpr Color kGrassColour{0.55f, 0.80f, 0.45f, 1};
 constexpr Color kWallColour{0.93f, 0.89f, 0.82f, 1};
 constexpr Color kRoofColour{0.85f, 0.35f, 0.25f, 1};
@@ -527,11 +529,13 @@ engine::List<Ref<GameObject>> BuildPaths(World& w, Ref<engine::Transform>& first
     if (k == 0) firstRoute = route.GetTransform();
     GameObject& surface = Node(w, "Road", &path);
     // Flat planes (as the grass over the bends below): a box's end, lit unlike its top, drew a line
-    // across the road where each straight meets its bend.
-    Mesh(w, "Near", surface, "Plane", kRoadColour, {x / 2, 0.03f, 0}, {(x - 2 * r) / 10, 1, road / 10});
-    Mesh(w, "Far", surface, "Plane", kRoadColour, {x / 2, 0.03f, d}, {(x - 2 * r) / 10, 1, road / 10});
-    Mesh(w, "Left", surface, "Plane", kRoadColour, {0, 0.03f, d / 2}, {road / 10, 1, (d - 2 * r) / 10});
-    Mesh(w, "Right", surface, "Plane", kRoadColour, {x, 0.03f, d / 2}, {road / 10, 1, (d - 2 * r) / 10});
+    // across the road where each straight meets its bend. Each reaches a little into its bends'
+    // rings, so no seam of the grass under it shows where they meet.
+    const float across = x - 2 * r + kOverlap, along = d - 2 * r + kOverlap;
+    Mesh(w, "Near", surface, "Plane", kRoadColour, {x / 2, 0.03f, 0}, {across / 10, 1, road / 10});
+    Mesh(w, "Far", surface, "Plane", kRoadColour, {x / 2, 0.03f, d}, {across / 10, 1, road / 10});
+    Mesh(w, "Left", surface, "Plane", kRoadColour, {0, 0.03f, d / 2}, {road / 10, 1, along / 10});
+    Mesh(w, "Right", surface, "Plane", kRoadColour, {x, 0.03f, d / 2}, {road / 10, 1, along / 10});
     // Each bend is a quarter ring: a disc of road out to the outer edge, grass over its middle and
     // over the three quarters that face into the loop, and the straights on top of both.
     const glm::vec3 bends[4] = {{r, 0, r}, {x - r, 0, r}, {x - r, 0, d - r}, {r, 0, d - r}};
