@@ -25,8 +25,6 @@ constexpr int kBisections = 24;
 
 bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsFinite(const Aabb& b) { return IsFinite(b.min) && IsFinite(b.max); }
-
 ColliderShape BoxShape(glm::vec3 center, glm::vec3 halfExtents) {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;

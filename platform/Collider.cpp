@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/TriggerSystem.h"
+#include "platform/TriggerVolumes.h"
 #include "platform/World.h"
 
 namespace engine {

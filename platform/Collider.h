@@ -31,7 +31,7 @@ inline Aabb Bounds(const ColliderShape& shape) {
   return shape.kind == ColliderShape::Kind::Box ? Bounds(shape.box) : Bounds(shape.sphere);
 }
 
-class TriggerSystem;
+class TriggerVolumes;
 
 class Collider : public Component {
  public:
@@ -66,11 +66,11 @@ class Collider : public Component {
       : Component(other), isTrigger(other.isTrigger), center(other.center), builtin(other.builtin) {}
 
  private:
-  friend class TriggerSystem;
+  friend class TriggerVolumes;
   Builtin builtin = Builtin::None;
   // The system that keeps a plain pointer to this collider (the first it registered with) and
   // its number there; the destructor tells that system it is gone.
-  TriggerSystem* registry = nullptr;
+  TriggerVolumes* registry = nullptr;
   std::uint64_t registryNumber = 0;
 };
 

@@ -28,6 +28,15 @@ struct Aabb {
   glm::vec3 max{0.0f};
 };
 
+// Every corner coordinate is finite (a volume that is not touches nothing). Inline and without
+// branches: the trigger system asks for every volume that changed.
+inline bool IsFinite(const Aabb& b) {
+  // v - v is zero for a finite v and NaN for an infinite one or NaN, and NaN spreads through sums.
+  const float zero = ((b.min.x - b.min.x) + (b.min.y - b.min.y) + (b.min.z - b.min.z)) +
+                     ((b.max.x - b.max.x) + (b.max.y - b.max.y) + (b.max.z - b.max.z));
+  return zero == 0.0f;
+}
+
 struct Ray {
   glm::vec3 origin{0.0f};
   glm::vec3 direction{0.0f, 0.0f, 1.0f};
