@@ -64,7 +64,9 @@ void TriggerBroadPhase::UpdateSlow(std::uint32_t index, const Aabb& bounds, bool
   s.bounds = bounds;
   s.trigger = trigger;
   if (cellSize == 0) return;  // the first Settle lists everything
-  if (trigger) {
+  // A volume that is or was listed as a trigger is placed at once: questions about triggers must
+  // not find it in the wrong lists.
+  if (trigger || ((s.inGrid || s.oversized) && s.listedAsTrigger)) {
     Place(index);
   } else if (!s.unplaced) {
     s.unplaced = true;
