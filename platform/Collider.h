@@ -68,8 +68,8 @@ class Collider : public Component {
  private:
   friend class TriggerVolumes;
   Builtin builtin = Builtin::None;
-  // The system that keeps a plain pointer to this collider (the first it registered with) and
-  // its number there; the destructor tells that system it is gone.
+  // The trigger system's volumes that keep a plain pointer to this collider (the first it
+  // registered with) and its number there; the destructor tells them it is gone.
   TriggerVolumes* registry = nullptr;
   std::uint64_t registryNumber = 0;
 };

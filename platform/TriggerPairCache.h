@@ -3,7 +3,8 @@
 // sides unchanged: the exact tests are pure functions of the two volumes, so the answer could not
 // differ), adds the overlaps it found by testing, and ends by reporting each pair as entered,
 // stayed or left, in key order. Without keeping pairs every pair would be tested every step: the
-// kept volumes and pairs together save about 31,000 instructions (29 %) of a late courier frame.
+// kept volumes (TriggerVolumes) and pairs together save about 31,000 instructions of a late courier
+// frame (callgrind), which would otherwise cost 40 % more.
 //
 // A pair is two indices, the smaller first, in one number: sorting the numbers sorts the pairs by
 // (smaller index, larger).

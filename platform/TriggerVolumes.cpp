@@ -102,6 +102,9 @@ void TriggerVolumes::Distrust() {
 }
 
 void TriggerVolumes::Refresh(TriggerBroadPhase& broadPhase) {
+  if (!listedIn) listedIn = &broadPhase;
+  if (listedIn != &broadPhase)
+    throw std::invalid_argument("TriggerVolumes::Refresh: the volumes are listed in another broad phase");
   dirtyCount = 0;
   // This loop sees every registered collider every step, so the common cases (a volume that stays
   // where it was, a built-in one whose object moved) are decided here. Recompute() may run game

@@ -9,7 +9,7 @@
 // phase. A built-in box whose root only slid takes its new center from its SlidingBoxPose.
 // Without any of this (every volume worked out and every pair found afresh each step) a late
 // courier frame costs about 31,000 instructions (40 %) more, and an idle walker frame 8 times as
-// much (callgrind).
+// much (callgrind). Refresh always works with the same broad phase, which it keeps up to date.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +78,8 @@ class TriggerVolumes {
   // Brings every entry up to date for a step, and the broad phase with it: Dirty entries are
   // listed anew, entries that are no longer candidates are removed from it. May run game code (a
   // custom collider's WorldShape), which may throw: then call Distrust before the next step.
+  // Another broad phase than the first Refresh's throws std::invalid_argument: that one would
+  // have missed every volume that did not change.
   void Refresh(TriggerBroadPhase& broadPhase);
   // The entries Refresh found Dirty, in index order.
   std::span<const std::uint32_t> Dirty() const { return {dirty.data(), dirtyCount}; }
@@ -106,7 +108,8 @@ class TriggerVolumes {
   std::vector<Volume> volumes;  // one for each entry
   std::uint64_t nextNumber = 1;
   std::size_t deadCount = 0;
-  std::vector<std::uint32_t> dirty;  // the first dirtyCount are this step's
+  const TriggerBroadPhase* listedIn = nullptr;  // the broad phase of the first Refresh
+  std::vector<std::uint32_t> dirty;             // the first dirtyCount are this step's
   std::size_t dirtyCount = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/TriggerVolumes.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,10 @@ class Listener : public Component {
   void OnTriggerEnter(Collider&) override {}
 };
 
+// Only the part of the shape its kind uses, byte for byte.
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
-  if (a.kind != b.kind) return false;
-  if (a.kind == ColliderShape::Kind::Box)
-    return SameBits(a.box.center, b.box.center) && SameBits(a.box.halfExtents, b.box.halfExtents) &&
-           SameBits(a.box.rotation, b.box.rotation);
-  return SameBits(a.sphere.center, b.sphere.center) && SameBits(a.sphere.radius, b.sphere.radius);
+  return a.kind == b.kind &&
+         (a.kind == ColliderShape::Kind::Box ? SameBits(a.box, b.box) : SameBits(a.sphere, b.sphere));
 }
 
 bool SameBounds(const Aabb& a, const Aabb& b) { return SameBits(a.min, b.min) && SameBits(a.max, b.max); }
@@ -154,6 +153,25 @@ TEST(TriggerVolumesTest, KeptVolumesAreTheFreshShapesAndOnlyChangesAreDirty) {
   EXPECT_GT(clean, 1000);
   EXPECT_GT(dirty, 1000);
   EXPECT_GT(slid, 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggerVolumesTest, VolumesStayWithTheBroadPhaseTheyWereListedIn) {
+  World w;
+  GameObject& o = w.CreateObject("Body");
+  TriggerVolumes volumes;
+  volumes.Register(o.AddComponent<BoxCollider>());
+  TriggerBroadPhase first, second;
+  volumes.Refresh(first);
+  EXPECT_TRUE(first.IsListed(0));
+  // The second would not hear of the volume, which has not changed since.
+  EXPECT_THROW(volumes.Refresh(second), std::invalid_argument);
+  EXPECT_FALSE(second.IsListed(0));
+  volumes.Refresh(first);
+  EXPECT_EQ(volumes.Entries()[0].state, State::Clean);
 }
 
 }  // namespace
