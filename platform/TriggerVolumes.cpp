@@ -66,12 +66,6 @@ void TriggerVolumes::Forget(Collider& collider) {
   entries[static_cast<std::size_t>(it - volumes.begin())].collider = nullptr;
 }
 
-Collider* TriggerVolumes::ColliderAt(std::size_t i) const {
-  const Entry& e = entries.at(i);
-  if (e.dead) return nullptr;
-  return e.tracked ? e.collider : volumes[i].handle.Get();
-}
-
 void TriggerVolumes::Distrust() {
   for (Entry& e : entries) e.state = State::Out;
 }

@@ -92,7 +92,11 @@ class TriggerVolumes {
   const std::vector<Entry>& Entries() const { return entries; }
   const std::vector<Volume>& Volumes() const { return volumes; }
   // The collider of entry i, or null when it is gone; i out of range throws std::out_of_range.
-  Collider* ColliderAt(std::size_t i) const;
+  Collider* ColliderAt(std::size_t i) const {
+    const Entry& e = entries.at(i);
+    if (e.dead) return nullptr;
+    return e.tracked ? e.collider : volumes[i].handle.Get();
+  }
 
  private:
   // The slow part of Refresh: recomputes what may have changed and marks the entry.
