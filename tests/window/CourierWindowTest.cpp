@@ -1,5 +1,6 @@
 // The courier scene drawn by the renderer in this process at 540x960, checked at the pixels that
-// matter: the start overlay, a motor where the camera projects it, night against day, dimmed prices.
+// matter: the start overlay, a motor where the camera projects it, night against day, dimmed prices,
+// the road even where its straights meet its bends (on a phone's and a tablet's screen too).
 // Needs a display (xvfb-run -a in CI) and skips without one.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "platform/World.h"
 #include "platform/window/GlfwBackend.h"
 #include "platform/window/Renderer.h"
+#include "scenes/CourierValues.h"
 #include "shell/UIManager.h"
 #include "tests/support/OffscreenRendererTest.h"
 
@@ -166,6 +168,56 @@ TEST_F(CourierWindowTest, AnUnaffordablePriceIsDimmerThanAnAffordableOne) {
   game.Run(kFrame);
   const float rich = Draw(*game.world).Brightness(price);
   EXPECT_LT(broke, rich - 0.05f) << "broke " << broke << " rich " << rich;
+}
+
+// Along the road through each place where a straight meets its bend the road is one even grey: no
+// line runs across it there, neither the grass under a straight's end nor a box's end lit unlike
+// its top (each showed on some screens). A phone's and a tablet's screen, whose 3D views are
+// stretched differently.
+TEST_F(CourierWindowTest, TheRoadIsEvenWhereItsStraightsMeetItsBends) {
+  namespace v = courier::values;
+  const float right = v::kLoopStep, depth = v::kLoopDepth, r = v::kCornerRadius;
+  // Each straight's two ends on its middle line, and the direction along it.
+  const struct {
+    glm::vec3 at, along;
+  } ends[] = {{{r, 0, 0}, {1, 0, 0}},     {{right - r, 0, 0}, {1, 0, 0}},
+              {{r, 0, depth}, {1, 0, 0}}, {{right - r, 0, depth}, {1, 0, 0}},
+              {{0, 0, r}, {0, 0, 1}},     {{0, 0, depth - r}, {0, 0, 1}},
+              {{right, 0, r}, {0, 0, 1}}, {{right, 0, depth - r}, {0, 0, 1}}};
+  for (const glm::ivec2 size : {glm::ivec2(720, 1280), glm::ivec2(1536, 2048)}) {
+    engine::MemoryPrefs prefs;
+    engine::WorldConfig c;
+    c.prefs = &prefs;
+    c.buildScenes = {"courier"};
+    c.screen = {size.x, size.y};
+    engine::World world(c);
+    world.BuildScene(0);
+    world.Step(kFrame);
+    world.FindObjectOfType<UIManager>()->TapToStart();
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    // Only the road: no overlay, no scooter on it.
+    world.Find("Canvas")->SetActive(false);
+    for (const auto& motor : world.FindObjectOfType<SpeedUp>()->_Motors) motor->SetActive(false);
+    const std::vector<std::uint8_t> rgba = renderer->RenderToPixels(world, size.x, size.y);
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const auto brightness = [&](glm::vec3 world) {
+      const glm::vec3 p = camera->WorldToScreenPoint(world);
+      const std::size_t i =
+          (static_cast<std::size_t>(p.y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(p.x)) * 4;
+      return (rgba.at(i) + rgba.at(i + 1) + rgba.at(i + 2)) / (3 * 255.0f);
+    };
+    for (const auto& end : ends) {
+      float lo = 1, hi = 0;
+      for (float t = -0.8f; t <= 0.8f; t += 0.02f) {
+        const float b = brightness(end.at + end.along * t);
+        lo = std::min(lo, b);
+        hi = std::max(hi, b);
+      }
+      EXPECT_LT(hi - lo, 0.04f) << size.x << "x" << size.y << ": across the road at (" << end.at.x << ", " << end.at.z
+                                << ") the brightness runs from " << lo << " to " << hi;
+    }
+  }
 }
 
 }  // namespace
