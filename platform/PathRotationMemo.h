@@ -1,8 +1,8 @@
 // PathRotationMemo: the rotations a VertexPath was last asked for, by exact distance and ending,
 // each with glm::normalize of it. It is kept because everything riding on a follower (a stack of
 // carried boxes) asks for the rotation at the follower's distance in the same frame: the stack
-// then costs one search and one normalisation, not one of each per rider, which saves about
-// 1,900 instructions of a late courier frame under callgrind (the normalisation alone). Answers
+// then costs one search and one normalisation, not one of each per rider: every question worked
+// out afresh costs about 39,800 instructions more per late courier frame under callgrind. Answers
 // never go stale, since a path never changes. Using it makes the path's const queries unsafe to
 // share across threads, which the engine never does. VertexPathTest checks remembered answers
 // against fresh ones, bit for bit.
