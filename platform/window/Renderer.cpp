@@ -310,7 +310,7 @@ Renderer::Renderer(std::string glslVersionLine, const std::string& fontPath)
 Renderer::~Renderer() {
   const GlApi& gl = Gl();
   if (!gl.Loaded()) return;
-  for (auto& [name, m] : meshes) {
+  for (GpuMesh& m : meshList) {
     gl.DeleteVertexArrays(1, &m.vao);
     gl.DeleteBuffers(1, &m.vbo);
     gl.DeleteBuffers(1, &m.ebo);
@@ -363,8 +363,10 @@ unsigned Renderer::BuildProgram(const char* vertexSource, const char* fragmentSo
 void Renderer::UploadMeshes() {
   const GlApi& gl = Gl();
   gl.GenBuffers(1, &instanceVbo);
-  for (const char* name : {"Cube", "Sphere", "Cylinder", "Capsule", "Plane"}) {
-    const MeshData data = Meshes::ByName(name);
+  // The named meshes, then the low-detail sphere (only the renderer picks it).
+  const char* const names[] = {"Cube", "Sphere", "Cylinder", "Capsule", "Plane", nullptr};
+  for (const char* name : names) {
+    const MeshData data = name ? Meshes::ByName(name) : Meshes::Sphere(10, 6);
     GpuMesh m;
     m.indexCount = static_cast<int>(data.indices.size());
     gl.GenVertexArrays(1, &m.vao);
@@ -392,7 +394,12 @@ void Renderer::UploadMeshes() {
     m.index = static_cast<int>(meshList.size());
     m.radius = ViewCull::BoundRadius(data);
     meshList.push_back(m);
-    meshes[name] = m;
+    if (name) {
+      meshes[name] = m;
+    } else {
+      meshList[static_cast<std::size_t>(meshes["Sphere"].index)].lowDetail = m.index;
+      meshes["Sphere"].lowDetail = m.index;
+    }
   }
 }
 
@@ -550,7 +557,7 @@ void Renderer::DrawScene(World& world, int width, int height) {
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const glm::mat4 projection = camera->ProjectionMatrix(aspect);
   const glm::mat4 viewProjection = projection * camera->ViewMatrix();
-  DrawMeshes(world, viewProjection, lights, eye);
+  DrawMeshes(world, viewProjection, lights, eye, projection[1][1] * static_cast<float>(height) * 0.5f);
   PassDone("meshes");
   DrawWorldSprites(world, viewProjection);
   PassDone("sprites");
@@ -602,7 +609,8 @@ Renderer::Lights Renderer::CollectLights(World& world, glm::vec3 focus) {
   return out;
 }
 
-void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye) {
+void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye,
+                          float pixelsPerUnit) {
   const GlApi& gl = Gl();
   opaque.Clear();
   blended.Clear();
@@ -617,9 +625,15 @@ void Renderer::DrawMeshes(World& world, const glm::mat4& viewProjection, const L
       it = meshes.find("Cube");
     }
     const glm::mat4 model = MotionMatrix(object) * object.GetTransform().LocalToWorldMatrix();
-    if (settings.cullOutsideView && !view.MayShow(model, it->second.radius)) return;
+    const GpuMesh* mesh = &it->second;
+    if (settings.cullOutsideView && !view.MayShow(model, mesh->radius)) return;
+    if (mesh->lowDetail >= 0 && settings.lowDetailBelowPixels > 0) {
+      const float depth = (viewProjection * glm::vec4(glm::vec3(model[3]), 1.0f)).w;
+      const float pixels = mesh->radius * ViewCull::Stretch(model) * pixelsPerUnit / std::max(depth, 1e-3f);
+      if (pixels < settings.lowDetailBelowPixels) mesh = &meshList[static_cast<std::size_t>(mesh->lowDetail)];
+    }
     MeshBatch& batch = material.color.w < 0.999f ? blended : opaque;
-    batch.Add(it->second.index, model, material.color, glm::distance(glm::vec3(model[3]), eye));
+    batch.Add(mesh->index, model, material.color, glm::distance(glm::vec3(model[3]), eye));
   };
   for (MeshRenderer* r : RenderLists::Of(world).MeshRenderers()) add(r->mesh, r->material, r->GetGameObject());
   for (SkinnedMeshRenderer* r : RenderLists::Of(world).SkinnedMeshRenderers())

@@ -73,6 +73,10 @@ struct RendererSettings {
   // no edge to keep sharp) into it before it is upscaled; false: at the screen's pixels, on top
   // of the upscaled scene (the same picture).
   bool softBackdropWithScene = true;
+  // A sphere smaller on the screen than this radius in pixels is drawn with fewer triangles (a
+  // software GL transforms and sets up every triangle on the calling thread, and the late game's
+  // customers' heads are most of its triangles); 0: always the full sphere.
+  float lowDetailBelowPixels = 10;
 };
 
 class Renderer {
@@ -112,8 +116,9 @@ class Renderer {
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
-    int index = 0;     // in meshList, the number MeshBatch groups by
-    float radius = 0;  // of a ball around the mesh's origin holding every vertex
+    int index = 0;       // in meshList, the number MeshBatch groups by
+    float radius = 0;    // of a ball around the mesh's origin holding every vertex
+    int lowDetail = -1;  // in meshList: the same shape with fewer triangles, or none
   };
   struct UiVertex {
     float x, y, z;               // position (overlay pixels, or world units)
@@ -154,7 +159,9 @@ class Renderer {
   float SceneScaleFor(int width, int height) const;
   // Binds the offscreen target of the scaled 3D scene, made anew when its size changes.
   void BindSceneTarget(int width, int height);
-  void DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye);
+  // pixelsPerUnit: pixels one world unit spans at depth 1 (perspective) or anywhere (orthographic).
+  void DrawMeshes(World& world, const glm::mat4& viewProjection, const Lights& lights, glm::vec3 eye,
+                  float pixelsPerUnit);
   void DrawWorldSprites(World& world, const glm::mat4& viewProjection);
   void DrawWorldLabels(World& world, const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 right, glm::vec3 up,
                        int height, const glm::mat4& projection);

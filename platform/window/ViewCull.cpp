@@ -28,16 +28,19 @@ bool ViewCull::MayShow(glm::vec3 centre, float radius) const {
 }
 
 bool ViewCull::MayShow(const glm::mat4& model, float meshRadius) const {
+  return MayShow(glm::vec3(model[3]), meshRadius * Stretch(model));
+}
+
+float ViewCull::Stretch(const glm::mat4& model) {
   const glm::vec3 a(model[0]), b(model[1]), c(model[2]);
   const float aa = glm::dot(a, a), bb = glm::dot(b, b), cc = glm::dot(c, c);
-  // How far the model's linear part can stretch the ball: its longest axis when the axes are
-  // square to each other (rotations and scales), else (a parent's scale sheared by a child's
-  // rotation) the root of the sum of their squares, which is never less.
+  // The longest axis when the axes are square to each other (rotations and scales), else (a
+  // parent's scale sheared by a child's rotation) the root of the sum of their squares, which is
+  // never less.
   const float tolerance = 1e-4f * (aa + bb + cc);
   const bool square = std::fabs(glm::dot(a, b)) <= tolerance && std::fabs(glm::dot(b, c)) <= tolerance &&
                       std::fabs(glm::dot(a, c)) <= tolerance;
-  const float stretch = std::sqrt(square ? std::max({aa, bb, cc}) : aa + bb + cc);
-  return MayShow(glm::vec3(model[3]), meshRadius * stretch);
+  return std::sqrt(square ? std::max({aa, bb, cc}) : aa + bb + cc);
 }
 
 float ViewCull::BoundRadius(const MeshData& mesh) {

@@ -21,6 +21,8 @@ class ViewCull {
   bool MayShow(const glm::mat4& model, float meshRadius) const;
   // The distance of the mesh's farthest vertex from its origin.
   static float BoundRadius(const MeshData& mesh);
+  // How far the linear part of `model` can stretch a ball: never less than its largest factor.
+  static float Stretch(const glm::mat4& model);
 
  private:
   glm::vec4 planes[6];  // (normal, offset) with unit normals: dot(n, p) + offset >= 0 inside

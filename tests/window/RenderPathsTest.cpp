@@ -63,6 +63,10 @@ struct Path {
   const char* name;
   std::function<void(engine::RendererSettings&)> plain;  // switches the faster way off
   float sceneScale = 1;  // for both pictures: a way that works on a 3D scene drawn at fewer pixels
+  // What may differ: no channel more than `largest` apart, and at most `changed` of the pixels by
+  // more than 8/255 (a coarser sphere's outline moves by part of a pixel).
+  int largest = 3;
+  double changed = 0;
 };
 
 const Path kPaths[] = {
@@ -70,6 +74,8 @@ const Path kPaths[] = {
     {"program per shape group", [](engine::RendererSettings& s) { s.programPerShapeGroup = false; }},
     {"meshes outside the view left out", [](engine::RendererSettings& s) { s.cullOutsideView = false; }},
     {"soft backdrop drawn with the scene", [](engine::RendererSettings& s) { s.softBackdropWithScene = false; }, 0.6f},
+    {"small spheres with fewer triangles", [](engine::RendererSettings& s) { s.lowDetailBelowPixels = 0; }, 1, 255,
+     0.002},
 };
 
 class RenderPathsTest : public testsupport::OffscreenRendererTest {
@@ -85,8 +91,8 @@ class RenderPathsTest : public testsupport::OffscreenRendererTest {
       renderer->settings = fast;
       const Difference d = Compare(reference, plain);
       // Rounding may differ by a step where the arithmetic was reordered, never more.
-      EXPECT_LE(d.largest, 3) << moment << ", " << path.name;
-      EXPECT_EQ(d.changed, 0.0) << moment << ", " << path.name;
+      EXPECT_LE(d.largest, path.largest) << moment << ", " << path.name;
+      EXPECT_LE(d.changed, path.changed) << moment << ", " << path.name;
     }
   }
 };
