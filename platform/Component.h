@@ -81,6 +81,7 @@ class Component : public Object {
   friend class GameObject;
   friend class RoutineScheduler;
   friend class HookLists;
+  friend class RenderLists;
   GameObject* owner = nullptr;
   Transform* ownerTransform = nullptr;  // the owner's transform, which never changes
   bool enabled = true;
@@ -99,6 +100,10 @@ class Component : public Object {
   std::uint8_t hookMask = 0;
   ClassKey concreteClass = nullptr;
   Component* (*cloner)(const Component&) = nullptr;
+  // Its place in the RenderLists list of its kind while it is listed there (renderers, cameras,
+  // lights, animators), so that leaving the list needs no search. A clone starts unlisted.
+  static constexpr std::uint32_t kUnlisted = ~std::uint32_t{0};
+  std::uint32_t renderListSlot = kUnlisted;
 };
 
 }  // namespace engine

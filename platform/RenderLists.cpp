@@ -1,7 +1,12 @@
 // RenderLists: the order of components in a walk over the world, and the main camera from the list.
 #include "platform/RenderLists.h"
 
+#include "platform/Animator.h"
 #include "platform/Camera.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SkinnedMeshRenderer.h"
+#include "platform/SpriteRenderer.h"
 
 namespace engine {
 
@@ -25,10 +30,19 @@ bool RenderLists::Before(const Component* a, const Component* b) {
   return PlaceOnObject(a) < PlaceOnObject(b);
 }
 
+const std::vector<Camera*>& RenderLists::Cameras() const { return cameras.Read(); }
+const std::vector<MeshRenderer*>& RenderLists::MeshRenderers() const { return meshRenderers.Read(); }
+const std::vector<SkinnedMeshRenderer*>& RenderLists::SkinnedMeshRenderers() const {
+  return skinnedMeshRenderers.Read();
+}
+const std::vector<SpriteRenderer*>& RenderLists::SpriteRenderers() const { return spriteRenderers.Read(); }
+const std::vector<Light*>& RenderLists::Lights() const { return lights.Read(); }
+const std::vector<Animator*>& RenderLists::Animators() const { return animators.Read(); }
+
 Camera* RenderLists::MainCamera() const {
-  for (Camera* c : cameras)
+  for (Camera* c : Cameras())
     if (c->GetGameObject().CompareTag("MainCamera")) return c;
-  return cameras.empty() ? nullptr : cameras.front();
+  return Cameras().empty() ? nullptr : Cameras().front();
 }
 
 }  // namespace engine

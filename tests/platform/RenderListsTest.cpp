@@ -4,6 +4,7 @@
 // FindObjectsOfType returns, in the same order, and the main camera is Camera::Main()'s.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,36 @@ TEST(RenderListsTest, ASceneLoadEmptiesTheListsAndTheNewSceneFillsThem) {
   world.Step(kFrame);
   ExpectListsMatch(world, "the second scene");
   EXPECT_EQ(RenderLists::Of(world).MainCamera(), nullptr);
+}
+
+// A long stretch with nobody reading, as in a headless run: hundreds of objects come and go in a
+// fixed-seed random order, earlier ones are switched off and on again (so they come back out of
+// turn), and the first read after it still gives the walk's list.
+TEST(RenderListsTest, ManyComingsAndGoingsUnreadStillGiveTheWalksOrder) {
+  World world;
+  std::mt19937 random(7);
+  std::vector<GameObject*> live;
+  for (int round = 0; round < 600; ++round) {
+    const unsigned pick = random() % 10;
+    if (pick < 5 || live.size() < 3) {
+      GameObject& o = world.CreateObject("O" + std::to_string(round));
+      o.AddComponent<MeshRenderer>();
+      if (pick == 0) o.AddComponent<Light>();
+      live.push_back(&o);
+    } else {
+      const std::size_t at = random() % live.size();
+      GameObject* o = live[at];
+      if (pick < 8) {
+        world.DestroyImmediate(*o);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+      } else {
+        o->SetActive(false);
+        if (pick == 8) o->SetActive(true);
+      }
+    }
+  }
+  for (GameObject* o : live) o->SetActive(true);
+  ExpectListsMatch(world, "600 unread changes");
 }
 
 }  // namespace
