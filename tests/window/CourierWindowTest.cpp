@@ -65,11 +65,11 @@ struct CourierGame {
   engine::MemoryPrefs prefs;
   std::unique_ptr<engine::World> world;
 
-  CourierGame() {
+  explicit CourierGame(glm::ivec2 size = {kWidth, kHeight}) {
     engine::WorldConfig c;
     c.prefs = &prefs;
     c.buildScenes = {"demo", "courier"};
-    c.screen = {kWidth, kHeight};
+    c.screen = {size.x, size.y};
     world = std::make_unique<engine::World>(c);
     world->BuildScene(1);
     Run(2 * kFrame);
@@ -185,16 +185,10 @@ TEST_F(CourierWindowTest, TheRoadIsEvenWhereItsStraightsMeetItsBends) {
               {{0, 0, r}, {0, 0, 1}},     {{0, 0, depth - r}, {0, 0, 1}},
               {{right, 0, r}, {0, 0, 1}}, {{right, 0, depth - r}, {0, 0, 1}}};
   for (const glm::ivec2 size : {glm::ivec2(720, 1280), glm::ivec2(1536, 2048)}) {
-    engine::MemoryPrefs prefs;
-    engine::WorldConfig c;
-    c.prefs = &prefs;
-    c.buildScenes = {"courier"};
-    c.screen = {size.x, size.y};
-    engine::World world(c);
-    world.BuildScene(0);
-    world.Step(kFrame);
-    world.FindObjectOfType<UIManager>()->TapToStart();
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    CourierGame game(size);
+    game.Start();
+    game.Run(0.5f);
+    engine::World& world = *game.world;
     // Only the road: no overlay, no scooter on it.
     world.Find("Canvas")->SetActive(false);
     for (const auto& motor : world.FindObjectOfType<SpeedUp>()->_Motors) motor->SetActive(false);
